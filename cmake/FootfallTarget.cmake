@@ -1,0 +1,50 @@
+# Shared compile settings for our own targets. Library targets from Debian stay untouched.
+add_library(footfall_options INTERFACE)
+target_compile_options(footfall_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(FOOTFALL_WERROR)
+  target_compile_options(footfall_options INTERFACE -Werror)
+endif()
+if(FOOTFALL_SANITIZE)
+  target_compile_options(footfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(footfall_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# footfall_module(NAME <target> SOURCES ... [DEPS ...])
+# An engine or game module: a static library whose headers are included as "engine/<m>/X.h".
+function(footfall_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${M_NAME} STATIC ${M_SOURCES})
+  target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE footfall_options)
+endfunction()
+
+# footfall_test(NAME <target> SOURCES ... [DEPS ...])
+# A GoogleTest executable registered with CTest as one test.
+function(footfall_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} footfall_test_support GTest::gmock GTest::gtest_main footfall_options)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
+    ENVIRONMENT "FOOTFALL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
+# footfall_bench(NAME <target> SOURCES ... [DEPS ...])
+function(footfall_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark footfall_options)
+endfunction()
+
+# Adds every direct sub-folder of the current source dir that has a CMakeLists.txt.
+function(footfall_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
