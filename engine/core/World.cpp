@@ -1,0 +1,356 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+
+void CollectSubtree(Object& o, std::vector<Object*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.GetTransform().Children()) CollectSubtree(c->GetObject(), out);
+}
+}  // namespace
+
+World::World()
+    : _routines(_time), _scenes(*this), _activeOwned(std::make_unique<Scene>("Untitled", -1)), _active(_activeOwned.get()) {
+    _previousCurrent = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    // Tear down with hooks so subscriptions and static registrations are released.
+    for (Scene* scene : {_active, &_survivors}) {
+        std::vector<Transform*> roots = scene->_roots;
+        for (Transform* t : roots) RemoveObjectNow(t->GetObject());
+    }
+    FreeZombies();
+    if (g_current == this) g_current = _previousCurrent;
+}
+
+World* World::Current() { return g_current; }
+
+World& World::Require() {
+    if (!g_current) {
+        std::fputs("engine: no current World (create one before using time, scenes or lookups)\n", stderr);
+        std::abort();
+    }
+    return *g_current;
+}
+
+void World::MakeCurrent() { g_current = this; }
+
+Object* World::CreateObject(std::string name, Transform* parent) {
+    auto* o = new Object(*this, std::move(name));
+    o->_serial = _nextSerial++;
+    o->_index = _objects.size();
+    _objects.push_back(o);
+    ++_liveObjects;
+    o->_scene = parent ? parent->GetObject()._scene : _active;
+    o->_transform.Attach(parent, static_cast<std::size_t>(-1));
+    o->_activeInHierarchy = parent ? parent->GetObject()._activeInHierarchy : true;
+    if (_batchDepth > 0) {
+        o->_hooksHeld = true;
+        _batchObjects.push_back(o);
+    }
+    return o;
+}
+
+void World::MoveToScene(Object& root, Scene* scene) {
+    if (root._scene == scene) return;
+    std::vector<Object*> all;
+    CollectSubtree(root, all);
+    for (Object* o : all) o->_scene = scene;
+}
+
+void World::MarkSurvivor(Object& object) {
+    if (object._removed) return;
+    if (object._transform.Parent()) {
+        Log().warn("Only root objects survive scene loads; '{}' has a parent", object.Name());
+        return;
+    }
+    if (object._scene == &_survivors) return;
+    object._transform.Detach();
+    MoveToScene(object, &_survivors);
+    object._transform.Attach(nullptr, static_cast<std::size_t>(-1));
+    object._survivor = true;
+}
+
+void World::EndBatch() {
+    if (--_batchDepth > 0) return;
+    // Hooks may open batches or create objects of their own: take the list first.
+    std::vector<Object*> batch;
+    batch.swap(_batchObjects);
+    for (Object* o : batch) {
+        if (o->_removed) continue;
+        o->_hooksHeld = false;
+    }
+    for (Object* o : batch) {
+        if (o->_removed || !o->_activeInHierarchy) continue;
+        for (std::size_t i = 0; i < o->_components.size() && o->_activeInHierarchy; ++i)
+            ActivateComponent(*o->_components[i]);
+    }
+}
+
+void World::RefreshActivity(Object& o) {
+    if (o._removed) return;
+    Transform* parent = o._transform.Parent();
+    const bool now = o._activeSelf && (!parent || parent->GetObject()._activeInHierarchy);
+    if (now == o._activeInHierarchy) return;
+    o._activeInHierarchy = now;
+    if (!o._hooksHeld) {
+        for (std::size_t i = 0; i < o._components.size() && o._activeInHierarchy == now; ++i) {
+            if (now)
+                ActivateComponent(*o._components[i]);
+            else
+                DeactivateComponent(*o._components[i]);
+        }
+    }
+    for (std::size_t i = 0; i < o._transform._children.size(); ++i)
+        RefreshActivity(o._transform._children[i]->GetObject());
+}
+
+void World::ActivateComponent(Component& c) {
+    if (c._removed) return;
+    if (!c._created) {
+        c._created = true;
+        c.OnCreate();
+    }
+    if (!c._removed && c._enabled && !c._live && c._object->_activeInHierarchy) GoLive(c);
+}
+
+void World::DeactivateComponent(Component& c) {
+    if (c._live) LeaveLive(c);
+    c.StopAllRoutines();
+}
+
+void World::GoLive(Component& c) {
+    if (c._live) return;
+    c._live = true;
+    if (c._hooks & kHookPhysicsStep) _physicsList.Add(&c);
+    if (c._hooks & kHookUpdate) _updateList.Add(&c);
+    if (c._hooks & kHookLateUpdate) _lateList.Add(&c);
+    if (!c._started && !c._startQueued) {
+        c._startQueued = true;
+        _startQueue.emplace_back(&c);
+    }
+    c.OnEnable();
+}
+
+void World::LeaveLive(Component& c) {
+    if (!c._live) return;
+    c._live = false;
+    _physicsList.Remove(&c);
+    _updateList.Remove(&c);
+    _lateList.Remove(&c);
+    c.OnDisable();
+}
+
+void World::FlushStarts() {
+    while (!_startQueue.empty()) {
+        _startScratch.swap(_startQueue);
+        for (const Ref<Component>& r : _startScratch) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->_startQueued = false;
+            if (c->_removed || c->_started || !c->_live) continue;  // re-queued when it goes live
+            c->_started = true;
+            c->OnStart();
+        }
+        _startScratch.clear();
+    }
+}
+
+void World::Destroy(Object* object) {
+    if (!object || object->_removed || object->_destroyRequested) return;
+    object->_destroyRequested = true;
+    _deferredObjects.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->_removed) return;
+    _deferredComponents.emplace_back(component);
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (object) RemoveObjectNow(*object);
+}
+
+void World::DestroyImmediate(Component* component) {
+    if (component) RemoveComponentNow(*component);
+}
+
+void World::RemoveObjectNow(Object& root) {
+    if (root._removed) return;
+    std::vector<Object*> all;
+    CollectSubtree(root, all);
+    for (Object* o : all) {
+        if (o->_removed) continue;
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Component& c = *o->_components[i];
+            if (c._removed) continue;
+            if (c._live) LeaveLive(c);
+            c.StopAllRoutines();
+            c._removed = true;
+            if (c._created) c.OnDestroy();
+            c.RevokeHandle();
+        }
+    }
+    root._transform.Detach();
+    for (Object* o : all) {
+        if (o->_removed) continue;
+        o->_removed = true;
+        o->_activeInHierarchy = false;
+        o->RevokeHandle();
+        _objects[o->_index] = nullptr;
+        --_liveObjects;
+    }
+    // Memory goes after the frame's destructions: a hook of the removed object may be running.
+    _zombieObjects.push_back(&root);
+}
+
+void World::RemoveComponentNow(Component& c) {
+    if (c._removed) return;
+    if (c._live) LeaveLive(c);
+    c.StopAllRoutines();
+    c._removed = true;
+    if (c._created) c.OnDestroy();
+    c.RevokeHandle();
+    auto& list = c._object->_components;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &c) {
+            _zombieComponents.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void World::ProcessDeferredDestroys() {
+    for (std::size_t i = 0; i < _deferredComponents.size(); ++i)
+        if (Component* c = _deferredComponents[i].Get()) RemoveComponentNow(*c);
+    _deferredComponents.clear();
+    for (std::size_t i = 0; i < _deferredObjects.size(); ++i)
+        if (Object* o = _deferredObjects[i].Get()) RemoveObjectNow(*o);
+    _deferredObjects.clear();
+}
+
+void World::FreeZombies() {
+    _zombieComponents.clear();
+    for (Object* root : _zombieObjects) {
+        // A zombie's children were removed with it; free the whole detached subtree.
+        std::vector<Object*> all;
+        CollectSubtree(*root, all);
+        for (Object* o : all) delete o;
+    }
+    _zombieObjects.clear();
+    if (_objects.size() > 64 && _liveObjects < _objects.size() / 2) {
+        std::size_t w = 0;
+        for (Object* o : _objects) {
+            if (!o) continue;
+            o->_index = w;
+            _objects[w++] = o;
+        }
+        _objects.resize(w);
+    }
+}
+
+Object* World::FindWithTag(std::string_view tag) {
+    for (Object* o : _objects)
+        if (o && o->_activeInHierarchy && o->_tag == tag) return o;
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<Object*>& out) {
+    for (Object* o : _objects)
+        if (o && o->_activeInHierarchy && o->_tag == tag) out.push_back(o);
+}
+
+Object* World::Find(std::string_view name) {
+    for (Object* o : _objects)
+        if (o && o->_activeInHierarchy && o->_name == name) return o;
+    return nullptr;
+}
+
+void World::AddSystem(WorldSystem* system) {
+    if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) _systems.push_back(system);
+}
+
+void World::RemoveSystem(WorldSystem* system) {
+    _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+}
+
+std::size_t World::HookCount(int slot) const {
+    switch (slot) {
+        case 0: return _physicsList.Count();
+        case 1: return _updateList.Count();
+        default: return _lateList.Count();
+    }
+}
+
+void World::ReplaceScene(const std::string& name, int buildIndex, SceneSource& source) {
+    for (WorldSystem* s : _systems) s->SceneUnloading(*_active);
+    {
+        std::vector<Transform*> roots = _active->_roots;
+        for (Transform* t : roots) RemoveObjectNow(t->GetObject());
+    }
+    auto next = std::make_unique<Scene>(name, buildIndex);
+    _active = next.get();
+    _activeOwned = std::move(next);
+
+    ++_batchDepth;
+    try {
+        source.Build(*this);
+    } catch (...) {
+        // Nothing half-built stays: the new objects go without ever running a hook.
+        std::vector<Transform*> roots = _active->_roots;
+        for (Transform* t : roots) RemoveObjectNow(t->GetObject());
+        EndBatch();
+        throw;
+    }
+    EndBatch();
+    for (WorldSystem* s : _systems) s->SceneLoaded(*_active);
+}
+
+void World::Frame(float realDelta) {
+    ++_time.frameCount;
+    _scenes.ProcessFrameStart();
+
+    const float capped = std::clamp(realDelta, 0.0f, _time.maximumDelta);
+    _time.unscaledDelta = capped;
+    _time.delta = capped * _time.timeScale;
+    _time.clock += _time.delta;
+    _time.unscaledClock += capped;
+
+    FlushStarts();
+    const float step = _time.fixedDelta;
+    while (_time.fixedClock + step <= _time.clock) {
+        _time.inPhysicsStep = true;
+        FlushStarts();
+        _physicsList.Dispatch([](Component* c) { c->OnPhysicsStep(); });
+        for (WorldSystem* s : _systems) s->AnimatePhysics(step);
+        for (WorldSystem* s : _systems) s->SimulateStep(step);
+        _routines.ResumePhysicsStep();
+        _time.fixedClock += step;
+        _time.inPhysicsStep = false;
+    }
+
+    for (WorldSystem* s : _systems) s->Input();
+    FlushStarts();
+    _updateList.Dispatch([](Component* c) { c->OnUpdate(); });
+    _routines.ResumeFrame();
+    for (WorldSystem* s : _systems) s->Animate(_time.delta);
+    FlushStarts();
+    _lateList.Dispatch([](Component* c) { c->OnLateUpdate(); });
+    ProcessDeferredDestroys();
+    FreeZombies();
+    for (WorldSystem* s : _systems) s->Render();
+    FlushStarts();
+    _routines.ResumeEndOfFrame();
+}
+
+}  // namespace engine
