@@ -1,0 +1,96 @@
+#pragma once
+// The device store: a KeyValueStore kept in one SQLite file.
+//
+// Reads come from an in-memory mirror loaded at open, so they never touch the disk. Every
+// assignment is written through and committed before the call returns (WAL journal,
+// synchronous=NORMAL): a killed process loses nothing that was assigned; only a power cut can take
+// the last few commits. The game never asks for a flush.
+//
+// The constructor never throws and never leaves the game without a store; Report() says what
+// happened. Opening, in order:
+// - A missing file (and its folder) is created.
+// - A file that is corrupt, unreadable, not a store file, or from a newer build (schema version in
+//   PRAGMA user_version above ours) is moved aside with its -wal/-shm/-journal companions to
+//   "<file>.<reason>-YYYYMMDD-HHMMSS" (reason: corrupt, unreadable, newer), one line is logged
+//   naming both paths, and the store starts on defaults in a fresh file. The old bytes are never
+//   overwritten or deleted.
+// - A file in use by another connection (its lock still held after `lockWait`) is NOT moved: a
+//   lock means a live owner, typically a second copy of the game, not damage. Moving it would split
+//   the save in two and send the owner's later writes into the copy. The file is left untouched;
+//   this store runs in memory on a snapshot of the file's values when they can be read (defaults
+//   when not), and one line says that changes of this session will not be saved.
+// - When no file can be used at all (folder not creatable, file not movable, fresh file failing),
+//   the store runs in memory on defaults after one logged line; the game still runs.
+// While open, the store holds the file exclusively (SQLite exclusive locking mode), so a second
+// process meets the in-use case above instead of silently racing this one.
+//
+// A write that fails at run time (disk full, I/O error) is logged once; the mirror keeps the
+// value, and the next write that succeeds saves the whole mirror again, so nothing assigned in the
+// meantime is lost while the process lives. Writes never throw.
+//
+// One thread at a time. Not copyable or movable: Store::Current() may point at it.
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/MemoryStore.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine::store {
+
+struct SqliteStoreOptions {
+    // How long opening waits for another connection's lock before calling the file in use.
+    std::chrono::milliseconds lockWait{1000};
+};
+
+enum class StoreOpenStatus {
+    Opened,      // an existing store file is in use
+    Created,     // no file was there; a fresh one is in use
+    MovedAside,  // an unusable file was moved to `movedTo`; a fresh one is in use
+    InUse,       // another connection holds the file; running in memory on a snapshot, not saved
+    MemoryOnly,  // no file could be used; running in memory on defaults, not saved
+};
+
+struct StoreOpenReport {
+    StoreOpenStatus status = StoreOpenStatus::MemoryOnly;
+    std::filesystem::path file;     // the file asked for
+    std::filesystem::path movedTo;  // where the unusable file went, when it was moved
+    std::string reason;             // why the file was not used as it was; empty when it was
+};
+
+class SqliteStore final : public KeyValueStore {
+public:
+    // The schema this build writes; files with a higher PRAGMA user_version are from a newer build.
+    static constexpr int kSchemaVersion = 1;
+
+    explicit SqliteStore(std::filesystem::path file, SqliteStoreOptions options = {});
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    const StoreValue* Find(const std::string& key) const override;
+
+    const StoreOpenReport& Report() const { return _report; }
+    // True while assignments reach the file.
+    bool Persistent() const { return _db != nullptr; }
+
+private:
+    class Database;
+
+    void Put(const std::string& key, StoreValue value) override;
+    void Erase(const std::string& key) override;
+    void EraseAll() override;
+
+    void Open(const SqliteStoreOptions& options);
+    void AfterWrite(int result, std::string_view what, const std::string* key);  // null key: all
+    void SaveEverything();
+
+    MemoryStore::Entries _mirror;
+    std::unique_ptr<Database> _db;
+    StoreOpenReport _report;
+    bool _unsaved = false;  // the file misses changes the mirror has; the next write saves all
+};
+
+}  // namespace engine::store

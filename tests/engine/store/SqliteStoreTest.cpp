@@ -1,0 +1,318 @@
+// The SQLite store's promises about the file: created when missing, every assignment survives a
+// killed process, unusable files are kept aside (never overwritten), a file another connection
+// holds is left alone, and failures never stop the game from having a store.
+#include "engine/core/Log.h"
+#include "engine/store/SqliteStore.h"
+#include "tests/engine/store/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <regex>
+
+namespace engine::store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const SqliteStoreOptions kShortWait{std::chrono::milliseconds(50)};
+
+// A plain SQLite connection, standing in for another program touching the file.
+class RawConnection {
+public:
+    explicit RawConnection(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &_db), SQLITE_OK);
+    }
+    ~RawConnection() { sqlite3_close(_db); }
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+// Runs `body` in a child process; returns its wait status.
+int InChild(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(SqliteStoreTest, CreatesAMissingFileAndFolderAndKeepsValuesAcrossReopen) {
+    TempDir dir;
+    const fs::path file = dir / "a/b/footfall.db";
+    {
+        LogCapture log;
+        SqliteStore store(file);
+        EXPECT_EQ(store.Report().status, StoreOpenStatus::Created);
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_TRUE(log.Lines().empty());
+        store.SetInt("Coins", 120);
+    }
+    ASSERT_TRUE(fs::is_regular_file(file));
+    SqliteStore again(file);
+    EXPECT_EQ(again.Report().status, StoreOpenStatus::Opened);
+    EXPECT_EQ(again.GetInt("Coins"), 120);
+}
+
+// The child writes and is killed without closing anything; every assignment must be on disk.
+TEST(SqliteStoreTest, AssignmentsSurviveAKilledProcess) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    const int status = InChild([&] {
+        SqliteStore store(file);
+        store.SetInt("Coins", 1);
+        store.SetInt("Coins", 250);
+        store.SetString("CURRENT_FOOT", "foot_03");
+        store.SetFloat("OPTIONS_CAMERA_SENSITIVITY_ENABLED", 0.75f);
+        store.SetInt("LEVEL_IS_OPENED_2", 1);
+        store.DeleteKey("LEVEL_IS_OPENED_2");
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    LogCapture log;
+    SqliteStore store(file);
+    EXPECT_EQ(store.Report().status, StoreOpenStatus::Opened);
+    EXPECT_EQ(store.GetInt("Coins"), 250);
+    EXPECT_EQ(store.GetString("CURRENT_FOOT"), "foot_03");
+    EXPECT_EQ(store.GetFloat("OPTIONS_CAMERA_SENSITIVITY_ENABLED"), 0.75f);
+    EXPECT_FALSE(store.HasKey("LEVEL_IS_OPENED_2"));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// Each case leaves an unusable file; the store must keep its bytes in a copy and start fresh.
+struct UnusableFile {
+    const char* name;
+    const char* tag;
+    std::function<void(const fs::path&)> make;
+};
+
+void Garbage(const fs::path& file) {
+    WriteBytes(file, "this is not a database, just bytes \x01\x02\x03 and more bytes to pass 100" + std::string(200, 'x'));
+    WriteBytes(fs::path(file.string() + "-wal"), "stale log bytes");
+}
+
+void DamagedPage(const fs::path& file) {
+    {
+        SqliteStore store(file);
+        for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+    }
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 3u * 4096u);
+    for (std::size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteBytes(file, bytes);
+}
+
+void FromTheFuture(const fs::path& file) {
+    RawConnection db(file);
+    db.Exec("CREATE TABLE entries(key TEXT PRIMARY KEY, kind INTEGER, value, extra) WITHOUT ROWID");
+    db.Exec("INSERT INTO entries VALUES('Coins', 1, 999, 'x')");
+    db.Exec("PRAGMA user_version=" + std::to_string(SqliteStore::kSchemaVersion + 1));
+}
+
+void ForeignDatabase(const fs::path& file) {
+    RawConnection db(file);
+    db.Exec("CREATE TABLE notes(body TEXT)");
+    db.Exec("INSERT INTO notes VALUES('someone else''s data')");
+}
+
+class UnusableFileTest : public ::testing::TestWithParam<UnusableFile> {};
+
+TEST_P(UnusableFileTest, IsMovedAsideWithOneLogLineAndTheStoreStartsOnDefaults) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    // Twice in a row (same second): the second copy must not replace the first.
+    std::vector<fs::path> copies;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+        GetParam().make(file);
+        const std::string before = ReadBytes(file);
+        const bool hadWal = fs::exists(file.string() + "-wal");
+        const std::string walBefore = hadWal ? ReadBytes(file.string() + "-wal") : "";
+
+        LogCapture log;
+        SqliteStore store(file, kShortWait);
+        const auto& report = store.Report();
+        ASSERT_EQ(report.status, StoreOpenStatus::MovedAside) << report.reason;
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_FALSE(store.HasKey("Coins"));
+        EXPECT_FALSE(store.HasKey("key1"));
+
+        const std::string asideName = report.movedTo.filename().string();
+        EXPECT_TRUE(std::regex_match(asideName, std::regex(std::string("footfall\\.db\\.") + GetParam().tag +
+                                                           "-\\d{8}-\\d{6}(-\\d+)?")))
+            << asideName;
+        EXPECT_EQ(report.movedTo.parent_path(), file.parent_path());
+        EXPECT_EQ(ReadBytes(report.movedTo), before);
+        if (hadWal) {
+            EXPECT_EQ(ReadBytes(report.movedTo.string() + "-wal"), walBefore);
+        }
+        copies.push_back(report.movedTo);
+
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(file.string()));
+        EXPECT_TRUE(log.Contains(report.movedTo.string()));
+
+        store.SetInt("fresh", round);
+    }
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_TRUE(fs::exists(copies[0]));
+    SqliteStore reopened(file);
+    EXPECT_EQ(reopened.Report().status, StoreOpenStatus::Opened);
+    EXPECT_EQ(reopened.GetInt("fresh", -1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableFileTest,
+                         ::testing::Values(UnusableFile{"Garbage", "corrupt", Garbage},
+                                           UnusableFile{"DamagedPage", "corrupt", DamagedPage},
+                                           UnusableFile{"FromTheFuture", "newer", FromTheFuture},
+                                           UnusableFile{"ForeignDatabase", "corrupt", ForeignDatabase}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another connection holding the lock is a live owner: the file is not moved, not written, and this
+// store runs in memory on what it could read.
+TEST(SqliteStoreTest, AFileHeldByAnotherConnectionIsLeftUntouched) {
+    struct Case {
+        const char* name;
+        bool walFile;        // a WAL file lets readers in past a writer; a rollback-journal file does not
+        bool snapshotSeen;
+    };
+    for (const Case& c : {Case{"wal", true, true}, Case{"rollback journal", false, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "footfall.db";
+        if (c.walFile) {
+            SqliteStore first(file);
+            first.SetInt("Coins", 40);
+        } else {
+            RawConnection db(file);
+            db.Exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
+            db.Exec("INSERT INTO entries VALUES('Coins', 1, 40)");
+            db.Exec("PRAGMA user_version=1");
+        }
+        const std::string bytesBefore = ReadBytes(file);
+        {
+            RawConnection other(file);
+            other.Exec("BEGIN EXCLUSIVE");
+            const auto filesBefore = FilesIn(dir.Path());
+            LogCapture log;
+            SqliteStore store(file, kShortWait);
+            EXPECT_EQ(store.Report().status, StoreOpenStatus::InUse) << store.Report().reason;
+            EXPECT_FALSE(store.Persistent());
+            EXPECT_TRUE(store.Report().movedTo.empty());
+            EXPECT_EQ(store.GetInt("Coins", -1), c.snapshotSeen ? 40 : -1);
+            store.SetInt("Coins", 41);  // kept for the session only
+            EXPECT_EQ(store.GetInt("Coins"), 41);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Contains(file.string()));
+            EXPECT_TRUE(log.Contains("in use"));
+            EXPECT_EQ(FilesIn(dir.Path()), filesBefore);
+            other.Exec("COMMIT");
+        }
+        EXPECT_EQ(ReadBytes(file), bytesBefore);
+        SqliteStore after(file);
+        EXPECT_EQ(after.Report().status, StoreOpenStatus::Opened);
+        EXPECT_EQ(after.GetInt("Coins"), 40);
+    }
+}
+
+// A second copy of the game must not race the first over the same file.
+TEST(SqliteStoreTest, ASecondStoreOnAnOpenFileRunsInMemory) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    auto first = std::make_unique<SqliteStore>(file, kShortWait);
+    first->SetInt("Coins", 5);
+    {
+        SqliteStore second(file, kShortWait);
+        EXPECT_EQ(second.Report().status, StoreOpenStatus::InUse);
+        EXPECT_FALSE(second.Persistent());
+        second.SetInt("Coins", 99);
+    }
+    first->SetInt("Coins", 6);  // the owner still writes
+    first.reset();
+    SqliteStore after(file);
+    EXPECT_EQ(after.Report().status, StoreOpenStatus::Opened);
+    EXPECT_EQ(after.GetInt("Coins"), 6);
+}
+
+TEST(SqliteStoreTest, FallsBackToMemoryWhenNoFileCanBeCreated) {
+    TempDir dir;
+    WriteBytes(dir / "blocker", "a file where the folder should be");
+    LogCapture log;
+    SqliteStore store(dir / "blocker/footfall.db");
+    EXPECT_EQ(store.Report().status, StoreOpenStatus::MemoryOnly);
+    EXPECT_FALSE(store.Persistent());
+    store.SetInt("Coins", 3);
+    EXPECT_EQ(store.GetInt("Coins"), 3);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains((dir / "blocker/footfall.db").string()));
+    EXPECT_EQ(ReadBytes(dir / "blocker"), "a file where the folder should be");
+}
+
+// Writes failing at run time (here: the file size limit) are logged once, the game keeps the
+// values, and once writing works again everything assigned meanwhile reaches the file.
+TEST(SqliteStoreTest, WriteFailuresAreLoggedOnceAndRecoveredLater) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    const std::string big(1 << 20, 'b');
+    const int status = InChild([&] {
+        auto check = [](bool ok, int code) {
+            if (!ok) _exit(code);
+        };
+        signal(SIGXFSZ, SIG_IGN);
+        SqliteStore store(file);
+        store.SetInt("a", 1);
+        LogCapture log;
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit original = limit;
+        limit.rlim_cur = 256 * 1024;
+        check(setrlimit(RLIMIT_FSIZE, &limit) == 0, 10);
+
+        store.SetString("big", big);
+        store.SetInt("b", 2);
+        check(store.GetString("big") == big && store.GetInt("b") == 2, 11);
+        check(log.Lines().size() == 1, 12);
+        check(log.Contains("could not save") && log.Contains("\"big\""), 13);
+
+        check(setrlimit(RLIMIT_FSIZE, &original) == 0, 14);
+        store.SetInt("c", 3);
+        check(log.Lines().size() == 2 && log.Contains("accepts writes again"), 15);
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "child failed check " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+    SqliteStore store(file);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_EQ(store.GetString("big"), big);
+    EXPECT_EQ(store.GetInt("b"), 2);
+    EXPECT_EQ(store.GetInt("c"), 3);
+}
+
+}  // namespace
+}  // namespace engine::store
