@@ -123,6 +123,7 @@ bool SceneManager::Prepare(AsyncOperation& op) {
         op._source.reset();
         op._failed = true;
         op._done = true;
+        ++_failedLoads;
         return false;
     }
 }
@@ -133,6 +134,7 @@ bool SceneManager::Activate(AsyncOperation& op) {
     } catch (const std::exception& e) {
         Log().error("Scene '{}' failed to load: {}", op._name, e.what());
         op._failed = true;
+        ++_failedLoads;
     }
     op._source.reset();
     op._progress = op._failed ? op._progress : 1.0f;

@@ -76,6 +76,8 @@ public:
     bool LoadSceneNow(const std::string& name);
 
     bool Busy() const { return !_queue.empty(); }
+    // Loads that failed to prepare or build since the manager was made.
+    int FailedLoads() const { return _failedLoads; }
 
     // Called by the world at the start of every frame.
     void ProcessFrameStart();
@@ -91,6 +93,7 @@ private:
     std::vector<std::pair<std::string, Builder>> _builders;
     Resolver _resolver;
     std::vector<std::shared_ptr<AsyncOperation>> _queue;
+    int _failedLoads = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,23 @@
+#include "app/footfall/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace footfall {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+    CLI::App cli{"Footfall: a first-person kicking game"};
+    cli.add_flag("--headless", out.headless, "Run without a window, sound or GPU");
+    cli.add_option("--frames", out.frames, "Run this many frames, then exit")->check(CLI::Range(1, 100000000));
+    cli.add_option("--data-dir", out.dataDir, "Folder for the store and logs (default: FOOTFALL_DATA_DIR or the per-user folder)");
+    cli.add_option("--content", out.contentDir, "Content folder (default: the game's own)");
+    cli.add_option("--seed", out.seed, "Seed of the random generator");
+    cli.add_option("--scene", out.scene, "Start in this scene instead of the start-up scene");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return std::nullopt;
+}
+
+}  // namespace footfall

@@ -1,0 +1,21 @@
+#pragma once
+// Command-line options of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace footfall {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;                      // -1: run until quit (windowed) / a default (headless)
+    std::optional<std::string> dataDir;   // else FOOTFALL_DATA_DIR, else the per-user folder
+    std::string contentDir;               // empty: the content folder next to the sources
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> scene;     // start here instead of the build list's first scene
+};
+
+// Parses argv. On --help or a bad option returns the exit code to end with (message printed).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace footfall
