@@ -1,5 +1,6 @@
 #pragma once
 // A world for tests: runs frames with a fixed delta and no presentation.
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <string>
