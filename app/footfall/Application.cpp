@@ -1,6 +1,7 @@
 #include "app/footfall/Application.h"
 
 #include "app/footfall/BuiltinScenes.h"
+#include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -52,6 +53,14 @@ int RunGame(const Options& options) {
     engine::store::Store::Scope storeScope(store);
 
     if (options.seed) engine::Random::Global().Seed(*options.seed);
+    const char* cultureEnv = std::getenv("FOOTFALL_CULTURE");
+    if (const auto culture = options.culture ? options.culture : (cultureEnv ? std::optional<std::string>(cultureEnv) : std::nullopt)) {
+        try {
+            engine::Culture::SetCurrent(*culture);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+    }
 
     engine::World world;
     try {

@@ -13,6 +13,7 @@ struct Options {
     std::string contentDir;               // empty: the content folder next to the sources
     std::optional<std::uint64_t> seed;
     std::optional<std::string> scene;     // start here instead of the build list's first scene
+    std::optional<std::string> culture;   // number and date formats; else FOOTFALL_CULTURE, else en-US
 };
 
 // Parses argv. On --help or a bad option returns the exit code to end with (message printed).
