@@ -1,0 +1,31 @@
+#pragma once
+// Analytics on the desktop: one JSON line per event appended to a file (kFileName in the data
+// folder), written at once with a single append so lines never interleave:
+//   {"time":"2026-05-01T10:00:00.123Z","event":"game_level_finish","parameters":{"level":3,"time":41.5}}
+// "time" is UTC with milliseconds; "parameters" appears only when the event was reported with
+// them, members in the order given. A write that fails is logged and the event dropped.
+#include "engine/services/AnalyticsService.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace engine::services {
+
+class DesktopAnalytics final : public AnalyticsService {
+public:
+    static constexpr std::string_view kFileName = "events.jsonl";
+
+    explicit DesktopAnalytics(std::filesystem::path file) : _file(std::move(file)) {}
+    static DesktopAnalytics InFolder(const std::filesystem::path& dataFolder) { return DesktopAnalytics(dataFolder / kFileName); }
+
+    void Report(std::string_view eventName) override;
+    void Report(std::string_view eventName, const NamedValues& parameters) override;
+
+    const std::filesystem::path& File() const { return _file; }
+
+private:
+    void Write(std::string_view eventName, const NamedValues* parameters);
+    std::filesystem::path _file;
+};
+
+}  // namespace engine::services

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop services as one bundle the application keeps for its whole run:
+//
+//   auto settings = ServiceSettings::Load(ServiceSettings::FileIn(contentFolder));
+//   DesktopServices services(settings, dataFolder);   // installs them as Services::...
+//   engine::World world;                              // made after, destroyed before
+//   world.AddSystem(&services.Pump());                // callbacks reach the game in Input
+//
+// Destroying the bundle puts back whatever was installed before it.
+#include "engine/services/DesktopAds.h"
+#include "engine/services/DesktopAnalytics.h"
+#include "engine/services/DesktopRemoteConfig.h"
+#include "engine/services/ServicePump.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/services/Services.h"
+
+#include <filesystem>
+
+namespace engine::services {
+
+class DesktopServices {
+public:
+    DesktopServices(const ServiceSettings& settings, const std::filesystem::path& dataFolder,
+                    MainThreadQueue& queue = MainThreadQueue::Main());
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+
+    ServicePump& Pump() { return _pump; }
+    DesktopRemoteConfig& RemoteConfig() { return _remoteConfig; }
+    DesktopAnalytics& Analytics() { return _analytics; }
+    DesktopAds& Ads() { return _ads; }
+
+private:
+    ServicePump _pump;
+    DesktopRemoteConfig _remoteConfig;
+    DesktopAnalytics _analytics;
+    DesktopAds _ads;
+    Services::Scope _installed;  // last: uninstalled before the services go
+};
+
+}  // namespace engine::services

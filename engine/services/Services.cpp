@@ -1,0 +1,101 @@
+#include "engine/services/Services.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/MainThreadQueue.h"
+
+namespace engine::services {
+namespace {
+
+constexpr const char* kNoRemoteConfig = "no remote configuration service is installed";
+
+class NullRemoteConfig final : public RemoteConfigService {
+public:
+    bool HasInternetConnection() override { return false; }
+    ServiceCall InitializeCore() override { return ServiceCall::Failed(kNoRemoteConfig); }
+    bool IsSignedIn() override { return false; }
+    ServiceCall SignInAnonymously() override { return ServiceCall::Failed(kNoRemoteConfig); }
+    ServiceCall Fetch(const AttributeRecord&, const AttributeRecord&) override {
+        ServiceCall call = ServiceCall::Pending();
+        MainThreadQueue::Main().Post([this, call]() mutable {
+            Log().warn("Remote configuration: {}; using default values", kNoRemoteConfig);
+            try {
+                _fetchCompleted.Raise(ConfigResponse{ConfigOrigin::Default, kNoRemoteConfig});
+            } catch (const std::exception& e) {
+                Log().error("Remote configuration: a fetch-completed subscriber failed: {}", e.what());
+            }
+            call.Succeed();
+        });
+        return call;
+    }
+    std::int32_t GetInt(std::string_view, std::int32_t d) const override { return d; }
+    bool GetBool(std::string_view, bool d) const override { return d; }
+    float GetFloat(std::string_view, float d) const override { return d; }
+};
+
+class NullAnalytics final : public AnalyticsService {
+public:
+    void Report(std::string_view name) override { Drop(name); }
+    void Report(std::string_view name, const NamedValues&) override { Drop(name); }
+
+private:
+    void Drop(std::string_view name) {
+        if (!_told) Log().warn("Analytics: no service is installed; events are dropped");
+        _told = true;
+        Log().debug("Analytics: dropped '{}'", name);
+    }
+    bool _told = false;
+};
+
+class NullAds final : public AdService {
+public:
+    void Initialize() override { Log().warn("Advertising: no service is installed"); }
+    void ShowInterstitial(std::function<void()> onClosed) override {
+        if (onClosed) MainThreadQueue::Main().Post(std::move(onClosed));
+    }
+    void ShowRewardedVideo(std::function<void(bool)> onComplete) override {
+        if (onComplete) MainThreadQueue::Main().Post([onComplete = std::move(onComplete)] { onComplete(false); });
+    }
+    bool IsRewardedVideoAvailable() override { return false; }
+};
+
+NullRemoteConfig& NullConfig() {
+    static NullRemoteConfig service;
+    return service;
+}
+NullAnalytics& NullEvents() {
+    static NullAnalytics service;
+    return service;
+}
+NullAds& NullAdvertising() {
+    static NullAds service;
+    return service;
+}
+
+}  // namespace
+
+RemoteConfigService* Services::_remoteConfig = nullptr;
+AnalyticsService* Services::_analytics = nullptr;
+AdService* Services::_ads = nullptr;
+
+RemoteConfigService& Services::RemoteConfig() { return _remoteConfig ? *_remoteConfig : NullConfig(); }
+AnalyticsService& Services::Analytics() { return _analytics ? *_analytics : NullEvents(); }
+AdService& Services::Ads() { return _ads ? *_ads : NullAdvertising(); }
+
+void Services::SetRemoteConfig(RemoteConfigService* service) { _remoteConfig = service; }
+void Services::SetAnalytics(AnalyticsService* service) { _analytics = service; }
+void Services::SetAds(AdService* service) { _ads = service; }
+
+Services::Scope::Scope(RemoteConfigService* remoteConfig, AnalyticsService* analytics, AdService* ads)
+    : _remoteConfig(Services::_remoteConfig), _analytics(Services::_analytics), _ads(Services::_ads) {
+    SetRemoteConfig(remoteConfig);
+    SetAnalytics(analytics);
+    SetAds(ads);
+}
+
+Services::Scope::~Scope() {
+    SetRemoteConfig(_remoteConfig);
+    SetAnalytics(_analytics);
+    SetAds(_ads);
+}
+
+}  // namespace engine::services

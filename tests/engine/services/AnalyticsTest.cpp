@@ -1,0 +1,71 @@
+#include "engine/core/Log.h"
+#include "engine/services/DesktopAnalytics.h"
+#include "engine/services/testing/RecordingAnalytics.h"
+#include "tests/engine/services/ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+using engine::services::DesktopAnalytics;
+using engine::services::NamedValues;
+using engine::services::testing::RecordingAnalytics;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(DesktopAnalytics, AppendsOneJsonLinePerEventWithParametersInTheOrderGiven) {
+    services_test::TempDir dir;
+    const auto file = dir / std::string(DesktopAnalytics::kFileName);
+    services_test::WriteBytes(file, "{\"event\":\"earlier_run\"}\n");
+    {
+        DesktopAnalytics analytics = DesktopAnalytics::InFolder(dir.Path());
+        analytics.Report("game_level_finish",
+                         NamedValues{{"level", 3}, {"time", 41.1f}, {"stars", 2}, {"killed", 7}});
+        analytics.Report("game_open_shop");
+        analytics.Report("review_send", {{"stars", 5}});
+        analytics.Report("mixed", {{"zeta", "text with \"quotes\"\n"}, {"alpha", true}, {"empty", NamedValues{}.empty()}});
+    }
+    const auto lines = Lines(services_test::ReadBytes(file));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "{\"event\":\"earlier_run\"}") << "earlier lines stay";
+
+    const std::regex stamp(R"(\{"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z",)");
+    EXPECT_TRUE(std::regex_search(lines[1], stamp)) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].find("\"event\"")),
+              R"("event":"game_level_finish","parameters":{"level":3,"time":41.1,"stars":2,"killed":7}})");
+    EXPECT_EQ(lines[2].substr(lines[2].find("\"event\"")), R"("event":"game_open_shop"})");
+    EXPECT_EQ(lines[3].substr(lines[3].find("\"event\"")), R"("event":"review_send","parameters":{"stars":5}})");
+    const auto mixed = nlohmann::ordered_json::parse(lines[4]);
+    EXPECT_EQ(mixed["parameters"].dump(), R"({"zeta":"text with \"quotes\"\n","alpha":true,"empty":true})");
+}
+
+TEST(DesktopAnalytics, AnUnwritableFileDropsTheEventWithALogLineAndNoException) {
+    engine::LogCapture log;
+    DesktopAnalytics analytics("/nonexistent-folder/events.jsonl");
+    EXPECT_NO_THROW(analytics.Report("game_open_shop"));
+    EXPECT_TRUE(log.Contains("event 'game_open_shop' dropped"));
+}
+
+TEST(RecordingAnalytics, KeepsEventsInOrderAndTellsWhetherParametersCameWithThem) {
+    RecordingAnalytics analytics;
+    analytics.Report("a");
+    analytics.Report("b", {{"level", 1}});
+    analytics.Report("a", {});
+    EXPECT_EQ(analytics.Names(), (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(analytics.Count("a"), 2u);
+    ASSERT_NE(analytics.Last("a"), nullptr);
+    EXPECT_TRUE(analytics.Last("a")->hasParameters);
+    EXPECT_FALSE(analytics.Events()[0].hasParameters);
+    EXPECT_EQ(analytics.Last("b")->parameters, (NamedValues{{"level", 1}}));
+    EXPECT_EQ(analytics.Last("missing"), nullptr);
+}
+
+}  // namespace
