@@ -1,0 +1,120 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/PointerSource.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiResources.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine::ui {
+namespace {
+std::vector<std::pair<const World*, UiSystem*>>& Systems() {
+    static std::vector<std::pair<const World*, UiSystem*>> systems;
+    return systems;
+}
+}  // namespace
+
+UiSystem::UiSystem(World& world) : _world(world) {
+    UiResources::Get();  // atlas and font at start-up, not in the first frame
+    Systems().emplace_back(&world, this);
+    _canvases.reserve(16);
+    _drawOrder.reserve(512);
+    _hitOrder.reserve(512);
+}
+
+UiSystem::~UiSystem() {
+    auto& s = Systems();
+    s.erase(std::remove_if(s.begin(), s.end(), [this](const auto& p) { return p.second == this; }), s.end());
+}
+
+UiSystem* UiSystem::Of(const World& world) {
+    for (const auto& [w, s] : Systems())
+        if (w == &world) return s;
+    return nullptr;
+}
+
+void UiSystem::UpdateLayout() {
+    ++_pass;
+    _canvases.clear();
+    for (Canvas* c : Canvas::LiveCanvases())
+        if (&c->GetWorld() == &_world && c->IsRoot()) _canvases.push_back(c);
+    // Insertion sort: stable, allocation-free, and the list is short.
+    for (std::size_t i = 1; i < _canvases.size(); ++i) {
+        Canvas* c = _canvases[i];
+        std::size_t j = i;
+        auto before = [](const Canvas* a, const Canvas* b) {
+            return a->SortingOrder() != b->SortingOrder() ? a->SortingOrder() < b->SortingOrder() : a->Serial() < b->Serial();
+        };
+        while (j > 0 && before(c, _canvases[j - 1])) {
+            _canvases[j] = _canvases[j - 1];
+            --j;
+        }
+        _canvases[j] = c;
+    }
+    _drawOrder.clear();
+    for (Canvas* c : _canvases) {
+        c->SetScreenSize(_screen);
+        RectTransform* rect = c->GetObject().GetComponent<RectTransform>();
+        if (!rect) continue;
+        // The canvas rectangle is the screen; its fields say so for anyone who reads them.
+        const glm::vec2 size = c->CanvasSize();
+        rect->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(rect->Pivot() * size);
+        rect->StorePass(rect->Resolve(), _pass);
+        VisitNode(*rect);
+    }
+    _hitOrder.clear();
+    for (auto it = _drawOrder.rbegin(); it != _drawOrder.rend(); ++it)
+        if (it->graphic->RaycastTarget()) _hitOrder.emplace_back(it->graphic);
+}
+
+void UiSystem::VisitNode(RectTransform& rect) {
+    const RectTransform::Resolved& placement = rect.PassResult();
+    Object& o = rect.GetObject();
+    for (const auto& c : o.Components()) {
+        if (!c->IsLive()) continue;
+        Component* raw = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(raw))
+            _drawOrder.push_back({g, &rect});
+        else if (auto* l = dynamic_cast<LayoutGroup*>(raw))
+            l->Apply(placement);
+    }
+    for (Transform* child : o.GetTransform().Children()) {
+        Object& co = child->GetObject();
+        if (!co.ActiveInHierarchy()) continue;
+        RectTransform* cr = co.GetComponent<RectTransform>();
+        if (!cr) continue;
+        cr->StorePass(cr->ResolveUnder(placement), _pass);
+        VisitNode(*cr);
+    }
+}
+
+void UiSystem::DispatchPointers(std::span<const input::Pointer> pointers) {
+    UpdateLayout();
+    _events.Dispatch(pointers, _hitOrder);
+}
+
+void UiSystem::BuildDrawList() {
+    UpdateLayout();
+    _drawList.Clear();
+    for (const DrawItem& item : _drawOrder) item.graphic->Populate(_drawList, item.rect->PassResult());
+}
+
+void UiSystem::Input() { DispatchPointers(_source ? _source->Pointers() : std::span<const input::Pointer>{}); }
+
+void UiSystem::Render() {
+    BuildDrawList();
+    if (_renderer) _renderer->Draw(_drawList, _screen);
+}
+
+void UiSystem::SceneUnloading(Scene&) { _events.Reset(); }
+
+}  // namespace engine::ui

@@ -1,0 +1,92 @@
+#pragma once
+// UiSystem: the UI's place in the world's frame. The app makes one per world and registers it
+// with World::AddSystem after the input system (its Input() reads the pointers that system
+// polled) and after the 3D renderer (its Render() draws on top).
+// - Input(): the UI pass (canvases of this world in sorting order, rectangles resolved top down,
+//   live layout groups placing their children), then pointer dispatch through the EventSystem.
+// - Render(): the UI pass again (per-frame hooks may have moved things), the draw list rebuilt,
+//   and, when a UiRenderer is attached, drawn into the current GL context. Headless: no renderer,
+//   the draw list is still built.
+// Steady frames allocate nothing: every list keeps its capacity.
+#include "engine/core/Ref.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/input/Pointer.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/EventSystem.h"
+
+#include <glm/vec2.hpp>
+
+#include <span>
+#include <vector>
+
+namespace engine {
+class World;
+}
+namespace engine::input {
+class PointerSource;
+}
+
+namespace engine::ui {
+
+class Canvas;
+class Graphic;
+class RectTransform;
+class UiRenderer;
+
+class UiSystem final : public WorldSystem {
+public:
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The system made for a world, or nullptr.
+    static UiSystem* Of(const World& world);
+
+    // Screen (window drawable) size in pixels; canvases take it at the next pass.
+    void SetScreenSize(glm::vec2 pixels) { _screen = pixels; }
+    glm::vec2 ScreenSize() const { return _screen; }
+    // Read every frame in Input(); nullptr: no pointers.
+    void SetPointerSource(const input::PointerSource* source) { _source = source; }
+    // Drawn with in Render(); nullptr (the default): headless.
+    void SetRenderer(UiRenderer* renderer) { _renderer = renderer; }
+
+    EventSystem& Events() { return _events; }
+    const DrawList& GetDrawList() const { return _drawList; }
+
+    // The UI pass: resolves every rectangle of this world's canvases and applies layout groups.
+    void UpdateLayout();
+    // The UI pass, then the pointers through the event system.
+    void DispatchPointers(std::span<const input::Pointer> pointers);
+    // The UI pass, then the draw list.
+    void BuildDrawList();
+    // Raycast-target graphics of the last pass, topmost first.
+    std::span<const Ref<Graphic>> RaycastTargets() const { return _hitOrder; }
+    // The topmost hit object under a screen point, as of the last pass.
+    Object* Raycast(glm::vec2 screenPoint) const { return EventSystem::Raycast(screenPoint, _hitOrder); }
+
+    void Input() override;
+    void Render() override;
+    void SceneUnloading(Scene& scene) override;
+
+private:
+    struct DrawItem {
+        Graphic* graphic;
+        RectTransform* rect;
+    };
+    // rect's placement is already stored for this pass.
+    void VisitNode(RectTransform& rect);
+
+    World& _world;
+    glm::vec2 _screen{1280.0f, 720.0f};
+    const input::PointerSource* _source = nullptr;
+    UiRenderer* _renderer = nullptr;
+    EventSystem _events;
+    DrawList _drawList;
+    std::vector<Canvas*> _canvases;
+    std::vector<DrawItem> _drawOrder;
+    std::vector<Ref<Graphic>> _hitOrder;
+    std::uint64_t _pass = 0;
+};
+
+}  // namespace engine::ui
