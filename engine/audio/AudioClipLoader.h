@@ -1,0 +1,37 @@
+#pragma once
+// Makes clips from sound descriptions (content/audio/*.json). A description is either an effect
+// ("type": "effect": one generator layer, or "layers" to sum several) or a piece of music
+// ("type": "music": tempo, steps, instruments and note tracks for the step sequencer). The clip is
+// synthesised here, once; nothing reads JSON afterwards. content/audio/README.md lists the fields.
+//
+// Every problem throws AudioDescriptionError naming the file as passed and the JSON pointer:
+//   content/audio/kick.json: /envelope/attack: expected a number
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/EffectParams.h"
+#include "engine/audio/MusicSequence.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine::audio {
+
+class AudioClipLoader {
+public:
+    using Description = std::variant<EffectParams, MusicSequence>;
+
+    // The clip is named after the file's stem unless a name is given.
+    static ClipRef FromFile(const std::filesystem::path& file, std::string name = {});
+    // For descriptions already in memory (the content loader, tests); file only labels errors.
+    static ClipRef FromText(std::string_view text, std::string name, const std::string& file);
+    static ClipRef FromJson(const nlohmann::json& description, std::string name, const std::string& file);
+
+    // Reading without synthesis.
+    static Description Parse(const nlohmann::json& description, const std::string& file);
+    static ClipRef Synthesise(const Description& description, std::string name);
+};
+
+}  // namespace engine::audio

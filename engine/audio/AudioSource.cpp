@@ -1,0 +1,73 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace engine::audio {
+namespace {
+
+AudioSystem* SystemOf(const World& world) {
+    AudioSystem* system = AudioSystem::Of(world);
+    static bool warned = false;
+    if (!system && !warned) {
+        warned = true;
+        Log().warn("Audio: a sound was played in a world without an audio system; sounds are dropped");
+    }
+    return system;
+}
+
+}  // namespace
+
+void AudioSource::SetClip(ClipRef clip) {
+    if (clip == _clip) return;
+    _clip = std::move(clip);
+    if (AudioSystem* system = AudioSystem::Of(GetWorld())) system->StopSource(*this, true);
+}
+
+void AudioSource::SetVolume(float volume) { _volume = std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioSource::SetSpatialBlend(float blend) { _spatial.spatialBlend = std::clamp(blend, 0.0f, 1.0f); }
+
+void AudioSource::Play() {
+    if (!_clip || !IsLive()) return;
+    if (AudioSystem* system = SystemOf(GetWorld())) system->PlayOnSource(*this, _clip, 1.0f, true, _loop);
+}
+
+void AudioSource::Stop() {
+    if (AudioSystem* system = AudioSystem::Of(GetWorld())) system->StopSource(*this, false);
+}
+
+bool AudioSource::IsPlaying() const {
+    const AudioSystem* system = AudioSystem::Of(GetWorld());
+    return system && system->SourceVoices(*this, true) > 0;
+}
+
+int AudioSource::VoiceCount() const {
+    const AudioSystem* system = AudioSystem::Of(GetWorld());
+    return system ? system->SourceVoices(*this, false) : 0;
+}
+
+VoiceId AudioSource::PlayOneShot(const ClipRef& clip, float volumeScale) {
+    if (!clip || !IsLive()) return 0;
+    AudioSystem* system = SystemOf(GetWorld());
+    return system ? system->PlayOnSource(*this, clip, volumeScale, false, false) : 0;
+}
+
+VoiceId AudioSource::PlayClipAtPoint(const ClipRef& clip, const glm::vec3& position, float volume) {
+    World* world = World::Current();
+    if (!world || !clip) return 0;
+    AudioSystem* system = SystemOf(*world);
+    return system ? system->PlayAtPoint(clip, position, volume) : 0;
+}
+
+void AudioSource::OnEnable() {
+    if (_playOnEnable) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+}  // namespace engine::audio

@@ -1,0 +1,56 @@
+#include "engine/audio/Sequencer.h"
+
+#include "engine/audio/EffectSynth.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace engine::audio {
+
+std::vector<float> Sequencer::Render(const MusicSequence& sequence, int sampleRate) {
+    const double fs = sampleRate;
+    const double stepLength = sequence.StepLength();
+    const auto stepStart = [&](int step) { return static_cast<std::size_t>(std::llround(step * stepLength * fs)); };
+    const std::size_t loopSamples = stepStart(sequence.steps);
+    std::vector<float> out(loopSamples, 0.0f);
+
+    // Repeated notes are rendered once: same instrument, pitch and length give the same samples.
+    std::map<std::tuple<int, std::uint32_t, int>, std::vector<float>> rendered;
+    for (const SequenceTrack& track : sequence.tracks) {
+        const EffectLayer& instrument = sequence.instruments.at(static_cast<std::size_t>(track.instrument));
+        for (const SequenceNote& note : track.notes) {
+            auto key = std::make_tuple(track.instrument, std::bit_cast<std::uint32_t>(note.frequency), note.length);
+            auto found = rendered.find(key);
+            if (found == rendered.end()) {
+                EffectLayer layer = instrument;
+                layer.offset = 0.0f;
+                if (note.frequency > 0.0f) layer.frequency = note.frequency;
+                layer.sustain += static_cast<float>((note.length - 1) * stepLength);
+                std::vector<float> samples;
+                EffectSynth::RenderLayer(layer, sampleRate, 1.0f, samples);
+                found = rendered.emplace(key, std::move(samples)).first;
+            }
+            const std::vector<float>& samples = found->second;
+            const std::size_t at = stepStart(note.step);
+            if (sequence.loop && loopSamples > 0) {
+                for (std::size_t j = 0; j < samples.size(); ++j) out[(at + j) % loopSamples] += samples[j] * track.volume;
+            } else {
+                if (out.size() < at + samples.size()) out.resize(at + samples.size(), 0.0f);
+                for (std::size_t j = 0; j < samples.size(); ++j) out[at + j] += samples[j] * track.volume;
+            }
+        }
+    }
+
+    float peak = 0.0f;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    float gain = sequence.volume;
+    if (peak * gain > 0.98f) gain = 0.98f / peak;
+    for (float& s : out) s = std::clamp(s * gain, -1.0f, 1.0f);
+    return out;
+}
+
+}  // namespace engine::audio
