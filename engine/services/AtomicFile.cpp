@@ -49,8 +49,17 @@ bool AtomicFile::Write(const fs::path& file, std::string_view bytes, std::string
         error = Errno("cannot rename over", file);
         ok = false;
     }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 std::optional<std::string> AtomicFile::Read(const fs::path& file, std::size_t maxBytes, std::string& error) {

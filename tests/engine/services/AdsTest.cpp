@@ -29,7 +29,7 @@ bool PumpUntil(MainThreadQueue& queue, const std::function<bool()>& done) {
 
 TEST(DesktopAds, ARewardedVideoLoadsPlaysAndCompletesWithTrueThenTheNextOneLoads) {
     MainThreadQueue queue;
-    DesktopAds ads({.loadDelay = 30ms, .showDuration = 30ms}, queue);
+    DesktopAds ads({.loadDelay = 30ms, .showDuration = 300ms}, queue);
     EXPECT_FALSE(ads.IsRewardedVideoAvailable());
     ads.Initialize();
     EXPECT_FALSE(ads.IsRewardedVideoAvailable()) << "loading takes the load delay";

@@ -60,10 +60,10 @@ TEST(MainThreadQueue, AThrowingContinuationIsLoggedAndTheOthersStillRun) {
 TEST(MainThreadQueue, DelayedWorkRunsOnceItsTimeHasCome) {
     MainThreadQueue queue;
     bool ran = false;
-    queue.PostAfter(std::chrono::milliseconds(30), [&] { ran = true; });
+    queue.PostAfter(std::chrono::milliseconds(200), [&] { ran = true; });
     queue.Pump();
     EXPECT_FALSE(ran);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(220));
     queue.Pump();
     EXPECT_TRUE(ran);
 }

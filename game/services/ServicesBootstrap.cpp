@@ -1,0 +1,82 @@
+#include "game/services/ServicesBootstrap.h"
+
+#include "engine/core/Culture.h"
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "game/services/RemoteConfigManager.h"
+
+namespace game::services {
+using engine::services::ConfigOrigin;
+using engine::services::ServiceCall;
+
+engine::services::AttributeRecord ServicesBootstrap::userAttributes::ToRecord() const {
+    return {{"expansionFlag", expansionFlag}};
+}
+
+engine::services::AttributeRecord ServicesBootstrap::appAttributes::ToRecord() const {
+    return {{"level", level},
+            {"score", score},
+            {"appVersion", appVersion ? engine::services::ServiceValue(*appVersion) : engine::services::ServiceValue()}};
+}
+
+void ServicesBootstrap::Init() { StartRoutine(StartServices()); }
+
+engine::Routine ServicesBootstrap::StartServices() {
+    auto& config = engine::services::Services::RemoteConfig();
+    if (config.HasInternetConnection()) {
+        ServiceCall core = config.InitializeCore();
+        co_await core.Wait();
+        if (!core.Succeeded()) {
+            engine::Log().error("Services start-up stopped: {}", core.Error());
+            co_return;
+        }
+        if (!config.IsSignedIn()) {
+            ServiceCall signIn = config.SignInAnonymously();
+            co_await signIn.Wait();
+            if (!signIn.Succeeded()) {
+                engine::Log().error("Services start-up stopped: {}", signIn.Error());
+                co_return;
+            }
+        }
+    }
+    _fetchCompleted =
+        engine::Subscription::Make<&ServicesBootstrap::ApplyRemoteSettings>(config.OnFetchCompleted(), this);
+    ServiceCall fetch = config.Fetch(userAttributes{}.ToRecord(), appAttributes{}.ToRecord());
+    co_await fetch.Wait();
+    if (!fetch.Succeeded()) engine::Log().error("Services start-up stopped: {}", fetch.Error());
+}
+
+void ServicesBootstrap::ApplyRemoteSettings(const engine::services::ConfigResponse& response) {
+    auto& log = engine::Log();
+    switch (response.origin) {
+        case ConfigOrigin::Default:
+            log.info("No settings loaded this session; using default values.");
+            return;
+        case ConfigOrigin::Cached:
+            log.info("No settings loaded this session; using cached values from a previous session.");
+            return;
+        case ConfigOrigin::Remote:
+            break;
+        default:
+            return;
+    }
+    log.info("New settings loaded this session; update values accordingly.");
+    const auto& config = engine::services::Services::RemoteConfig();
+    RemoteConfigManager::ad_mode_inter = config.GetInt("ad_mode_inter", 0);
+    RemoteConfigManager::ad_mode_game_finish = config.GetBool("ad_mode_game_finish", false);
+    RemoteConfigManager::ad_mode_player_dead = config.GetBool("ad_mode_player_dead", false);
+    RemoteConfigManager::ad_mode_foot_random_counting = config.GetBool("ad_mode_foot_random_counting", false);
+    RemoteConfigManager::shop_foot_price_factor = config.GetFloat("shop_foot_price_factor", 0.0f);
+    RemoteConfigManager::game_complete_level_prize_factor = config.GetFloat("game_complete_level_prize_factor", 0.0f);
+
+    const auto flag = [](bool v) { return v ? "True" : "False"; };
+    log.info("ad_mode_inter - {}", RemoteConfigManager::ad_mode_inter);
+    log.info("ad_mode_game_finish - {}", flag(RemoteConfigManager::ad_mode_game_finish));
+    log.info("ad_mode_player_dead - {}", flag(RemoteConfigManager::ad_mode_player_dead));
+    log.info("ad_mode_foot_random_counting - {}", flag(RemoteConfigManager::ad_mode_foot_random_counting));
+    log.info("shop_foot_price_factor - {}", engine::FormatFloat(RemoteConfigManager::shop_foot_price_factor));
+    log.info("game_complete_level_prize_factor - {}",
+             engine::FormatFloat(RemoteConfigManager::game_complete_level_prize_factor));
+}
+
+}  // namespace game::services
