@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,6 +25,7 @@ struct LoopbackConfigServer::Impl {
     std::condition_variable released;
     std::string body = "{}";
     int status = 200;
+    bool chunked = false;
     bool stalled = false;
     bool stopping = false;
     int requests = 0;
@@ -42,7 +44,17 @@ struct LoopbackConfigServer::Impl {
                 return;
             }
             res.status = status;
-            res.set_content(body, "application/json");
+            if (!chunked) {
+                res.set_content(body, "application/json");
+                return;
+            }
+            res.set_chunked_content_provider("application/json",
+                                             [text = body](std::size_t offset, httplib::DataSink& sink) {
+                                                 const std::size_t n = std::min<std::size_t>(4096, text.size() - offset);
+                                                 if (n > 0) sink.write(text.data() + offset, n);
+                                                 if (offset + n >= text.size()) sink.done();
+                                                 return true;
+                                             });
         });
         port = server->bind_to_any_port("127.0.0.1");
         if (port < 0) throw std::runtime_error("loopback server: cannot bind 127.0.0.1");
@@ -92,6 +104,14 @@ void LoopbackConfigServer::Serve(std::string body, int status) {
     std::lock_guard lock(_impl->mutex);
     _impl->body = std::move(body);
     _impl->status = status;
+    _impl->chunked = false;
+}
+
+void LoopbackConfigServer::ServeChunked(std::string body) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->body = std::move(body);
+    _impl->status = 200;
+    _impl->chunked = true;
 }
 
 void LoopbackConfigServer::Stall() {

@@ -28,6 +28,8 @@ public:
     std::string Url(std::string_view path = "/config.json") const;
 
     void Serve(std::string body, int status = 200);
+    // The same body sent in chunks, without a Content-Length.
+    void ServeChunked(std::string body);
     // Requests wait unanswered until Release() (or Stop()).
     void Stall();
     void Release();

@@ -119,6 +119,12 @@ TEST_F(DesktopRemoteConfigTest, FailedFetchesFallBackToTheCachedCopyOrToDefaults
              return s.Url();
          },
          "larger than the 65536 bytes allowed"},
+        {"oversized without a length",
+         [](LoopbackConfigServer& s) {
+             s.ServeChunked("{\"pad\": \"" + std::string(100 * 1024, 'x') + "\"}");
+             return s.Url();
+         },
+         "larger than the 65536 bytes allowed"},
         {"no server", [](LoopbackConfigServer&) { return LoopbackConfigServer::ClosedUrl(); },
          "the request failed (cannot connect)"},
         {"no address", [](LoopbackConfigServer&) { return std::string(); }, "no remote configuration address is set"},
