@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ bool Canvas::IsRoot() const {
 
 void Canvas::OnCreate() {
     _serial = g_nextSerial++;
+    if (const UiSystem* ui = UiSystem::Of(GetWorld())) _screenSize = ui->ScreenSize();
     if (!GetObject().GetComponent<RectTransform>()) GetObject().AddComponent<RectTransform>();
 }
 

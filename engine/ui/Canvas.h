@@ -24,7 +24,7 @@ public:
 
     // Pixels per canvas unit.
     float ScaleFactor() const;
-    // Screen size in pixels, as the UI system last set it.
+    // Screen size in pixels, as this world's UI system last set it.
     glm::vec2 ScreenSize() const { return _screenSize; }
     void SetScreenSize(glm::vec2 pixels) { _screenSize = pixels; }
     // ScreenSize / ScaleFactor.

@@ -40,6 +40,12 @@ UiSystem* UiSystem::Of(const World& world) {
     return nullptr;
 }
 
+void UiSystem::SetScreenSize(glm::vec2 pixels) {
+    _screen = pixels;
+    for (Canvas* c : Canvas::LiveCanvases())
+        if (&c->GetWorld() == &_world) c->SetScreenSize(pixels);
+}
+
 void UiSystem::UpdateLayout() {
     ++_pass;
     _canvases.clear();

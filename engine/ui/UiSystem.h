@@ -43,8 +43,9 @@ public:
     // The system made for a world, or nullptr.
     static UiSystem* Of(const World& world);
 
-    // Screen (window drawable) size in pixels; canvases take it at the next pass.
-    void SetScreenSize(glm::vec2 pixels) { _screen = pixels; }
+    // Screen (window drawable) size in pixels; this world's canvases take it at once, and canvases
+    // made later take it when they are created.
+    void SetScreenSize(glm::vec2 pixels);
     glm::vec2 ScreenSize() const { return _screen; }
     // Read every frame in Input(); nullptr: no pointers.
     void SetPointerSource(const input::PointerSource* source) { _source = source; }
