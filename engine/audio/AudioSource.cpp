@@ -22,9 +22,13 @@ AudioSystem* SystemOf(const World& world) {
 
 }  // namespace
 
+// Voices exist only while the source is live (OnDisable ends them all), so a source that is not
+// live, or not even attached yet (content loading sets fields first), has nothing to stop or count.
+
 void AudioSource::SetClip(ClipRef clip) {
     if (clip == _clip) return;
     _clip = std::move(clip);
+    if (!IsLive()) return;
     if (AudioSystem* system = AudioSystem::Of(GetWorld())) system->StopSource(*this, true);
 }
 
@@ -38,16 +42,20 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+    if (IsLive()) StopVoices();
+}
+
+void AudioSource::StopVoices() {
     if (AudioSystem* system = AudioSystem::Of(GetWorld())) system->StopSource(*this, false);
 }
 
 bool AudioSource::IsPlaying() const {
-    const AudioSystem* system = AudioSystem::Of(GetWorld());
+    const AudioSystem* system = IsLive() ? AudioSystem::Of(GetWorld()) : nullptr;
     return system && system->SourceVoices(*this, true) > 0;
 }
 
 int AudioSource::VoiceCount() const {
-    const AudioSystem* system = AudioSystem::Of(GetWorld());
+    const AudioSystem* system = IsLive() ? AudioSystem::Of(GetWorld()) : nullptr;
     return system ? system->SourceVoices(*this, false) : 0;
 }
 
@@ -68,6 +76,7 @@ void AudioSource::OnEnable() {
     if (_playOnEnable) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+// IsLive() already reads false here.
+void AudioSource::OnDisable() { StopVoices(); }
 
 }  // namespace engine::audio

@@ -56,6 +56,8 @@ public:
     void OnDisable() override;
 
 private:
+    void StopVoices();
+
     ClipRef _clip;
     float _volume = 1.0f;
     bool _loop = false;

@@ -52,10 +52,10 @@ std::int64_t DescriptionReader::Integer(const Json& object, const std::string& p
     auto it = object.find(key);
     if (it == object.end()) return fallback;
     if (!it->is_number_integer()) Fail(Child(pointer, key), "expected a whole number");
-    const std::int64_t v = it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(max)
-                               ? max + 1
-                               : it->get<std::int64_t>();
-    if (v < min || v > max) Fail(Child(pointer, key), fmt::format("expected a whole number from {} to {}, got {}", min, max, it->dump()));
+    const bool tooLarge = it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(max);
+    const std::int64_t v = tooLarge ? max : it->get<std::int64_t>();
+    if (tooLarge || v < min || v > max)
+        Fail(Child(pointer, key), fmt::format("expected a whole number from {} to {}, got {}", min, max, it->dump()));
     return v;
 }
 

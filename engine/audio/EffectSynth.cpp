@@ -102,10 +102,10 @@ void EffectSynth::RenderLayer(const EffectLayer& layer, int sampleRate, float ga
             sinceRepeat = 0.0f;
         }
 
-        float f = layer.frequency * std::exp2(octaves);
+        float f = octaves == 0.0f ? layer.frequency : layer.frequency * std::exp2(octaves);
         if (layer.arpeggioTime > 0.0f && sinceRepeat >= layer.arpeggioTime) f *= layer.arpeggioMultiplier;
         if (layer.vibratoDepth > 0.0f) f *= 1.0f + layer.vibratoDepth * std::sin(kTwoPi * layer.vibratoSpeed * t);
-        f = std::clamp(f, std::min(layer.minFrequency, nyquistSafe), nyquistSafe);
+        f = std::clamp(f, std::clamp(layer.minFrequency, 1.0f, nyquistSafe), nyquistSafe);
         const float dt = f / fs;
 
         float s = 0.0f;
@@ -129,14 +129,14 @@ void EffectSynth::RenderLayer(const EffectLayer& layer, int sampleRate, float ga
         }
 
         if (lowPass) {
-            if (i % kFilterUpdateSamples == 0) {
+            if (i == 0 || (layer.lowPassSweep != 0.0f && i % kFilterUpdateSamples == 0)) {
                 const float c = std::clamp(layer.lowPassCutoff * std::exp2(layer.lowPassSweep * t), 10.0f, nyquistSafe);
                 low.Tune(c, fs, lowDamping);
             }
             s = low.Step(s);
         }
         if (highPass) {
-            if (i % kFilterUpdateSamples == 0) {
+            if (i == 0 || (layer.highPassSweep != 0.0f && i % kFilterUpdateSamples == 0)) {
                 const float c = std::clamp(layer.highPassCutoff * std::exp2(layer.highPassSweep * t), 10.0f, nyquistSafe);
                 high.Tune(c, fs, 1.414f);
             }

@@ -37,7 +37,11 @@ std::vector<float> Sequencer::Render(const MusicSequence& sequence, int sampleRa
             const std::vector<float>& samples = found->second;
             const std::size_t at = stepStart(note.step);
             if (sequence.loop && loopSamples > 0) {
-                for (std::size_t j = 0; j < samples.size(); ++j) out[(at + j) % loopSamples] += samples[j] * track.volume;
+                std::size_t k = at % loopSamples;
+                for (float sample : samples) {
+                    out[k] += sample * track.volume;
+                    if (++k == loopSamples) k = 0;
+                }
             } else {
                 if (out.size() < at + samples.size()) out.resize(at + samples.size(), 0.0f);
                 for (std::size_t j = 0; j < samples.size(); ++j) out[at + j] += samples[j] * track.volume;

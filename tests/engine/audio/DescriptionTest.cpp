@@ -42,6 +42,8 @@ TEST(AudioDescription, ErrorsNameTheFileAndTheJsonPointer) {
         {R"({"type": "effect", "layers": [{"wave": "sine"}], "wave": "saw"})", "/wave: unknown field"},
         {R"({"type": "effect", "layers": []})", "/layers: expected a non-empty array of layers"},
         {R"({"type": "effect", "seed": 1.5})", "/seed: expected a whole number"},
+        {R"({"type": "effect", "seed": 18446744073709551615})",
+         "/seed: expected a whole number from 0 to 9223372036854775807, got 18446744073709551615"},
         {R"({"wave": "sine"})", "/type: missing"},
         {R"({"type": "song"})", "/type: expected \"effect\" or \"music\", got \"song\""},
         {R"([1, 2])", "expected an object"},

@@ -191,6 +191,9 @@ TEST_F(AudioPlayback, AMovingSourceFadesWithDistanceAndPansToItsSide) {
 TEST_F(AudioPlayback, ASoundAtAPointIsAttenuatedAndEndsWithItsScene) {
     Object* camera = world.CreateObject("Camera");
     camera->AddComponent<AudioListener>();
+    AudioSource* shared = NewSource("SharedMusic");  // the shared sources survive scene loads
+    world.MarkSurvivor(shared->GetObject());
+    shared->PlayOneShot(music);
     const VoiceId id = AudioSource::PlayClipAtPoint(music, {0.0f, 0.0f, 4.0f}, 0.8f);
     ASSERT_NE(id, 0u);
     const PlayRecord& p = record->Plays().back();
@@ -203,7 +206,21 @@ TEST_F(AudioPlayback, ASoundAtAPointIsAttenuatedAndEndsWithItsScene) {
     world.Scenes().Register("Next", [](World&) {});
     ASSERT_TRUE(world.Scenes().LoadSceneNow("Next"));
     EXPECT_FALSE(system->IsSounding(id));
-    EXPECT_EQ(record->SoundingCount(), 0u);
+    EXPECT_EQ(shared->VoiceCount(), 1);
+    EXPECT_EQ(record->SoundingCount(), 1u);
+}
+
+TEST_F(AudioPlayback, ASourceConfiguredBeforeItIsAttachedPlaysOnceLive) {
+    auto source = std::make_unique<AudioSource>();  // as content loading builds components
+    source->SetClip(music);
+    source->SetVolume(0.5f);
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    Object* o = world.CreateObject("Loaded");
+    auto* attached = static_cast<AudioSource*>(o->AddComponent(std::move(source), Component::HooksOf<AudioSource>()));
+    attached->Play();
+    EXPECT_TRUE(attached->IsPlaying());
+    EXPECT_FLOAT_EQ(record->Plays().back().volume, 0.5f);
 }
 
 class TwoVoices : public AudioPlayback {
