@@ -1,0 +1,96 @@
+#include "game/flow/LevelManager.h"
+
+#include "engine/core/World.h"
+#include "game/flow/BalanceManager.h"
+#include "game/services/RemoteConfigManager.h"
+
+#include <stdexcept>
+
+namespace game::flow {
+namespace {
+
+struct State {
+    std::vector<LevelInfo> empty;
+    std::vector<LevelInfo>* levels = &empty;
+    int current = 0;
+    engine::Notification<> onNextLevel;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+std::vector<LevelInfo>& LevelManager::Levels() { return *S().levels; }
+
+void LevelManager::Init(std::vector<LevelInfo>& levels) { S().levels = &levels; }
+
+bool LevelManager::HasCurrentLevel() {
+    return S().current >= 0 && S().current < static_cast<int>(Levels().size());
+}
+
+LevelInfo& LevelManager::CurrentLevel() {
+    if (!HasCurrentLevel()) throw std::out_of_range("LevelManager: there is no current level (the level list is empty)");
+    return Levels()[static_cast<std::size_t>(S().current)];
+}
+
+void LevelManager::SetCurrentLevel(const LevelInfo& level) {
+    auto& levels = Levels();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (&levels[i] == &level) {
+            S().current = static_cast<int>(i);
+            return;
+        }
+    S().current = -1;  // not in the list: reads as no current level
+}
+
+int LevelManager::CurrentLevelIndex() { return S().current; }
+
+void LevelManager::LoadLevel(const LevelInfo& level) {
+    SetCurrentLevel(level);
+    engine::World::Require().Scenes().LoadScene("1_Game");
+}
+
+bool LevelManager::CanLoadNextLevel() { return S().current + 1 < static_cast<int>(Levels().size()); }
+
+void LevelManager::LoadNextLevel() {
+    if (!CanLoadNextLevel()) {
+        engine::World::Require().Scenes().LoadScene("0_Menu");
+        return;
+    }
+    LoadLevel(Levels()[static_cast<std::size_t>(S().current + 1)]);
+    S().onNextLevel.Raise();
+}
+
+bool LevelManager::CheckNewStars(std::int32_t oldStars, std::int32_t newStars, std::int32_t number) {
+    return oldStars < number && newStars >= number;
+}
+
+void LevelManager::FinishCurrentLevel(float gameTime, bool isKilledAll, std::int32_t& newStars, std::int32_t& coins) {
+    LevelInfo& level = CurrentLevel();
+    const float f = services::RemoteConfigManager::game_complete_level_prize_factor;
+    newStars = 1;
+    if (static_cast<std::int32_t>(gameTime) <= static_cast<std::int32_t>(level.GameTime)) ++newStars;
+    if (isKilledAll) ++newStars;
+    const std::int32_t oldStars = level.Stars();
+    coins = 0;
+    if (CheckNewStars(oldStars, newStars, 3)) coins = static_cast<std::int32_t>(f * 30.0f);
+    if (CheckNewStars(oldStars, newStars, 2)) coins += static_cast<std::int32_t>(f * 20.0f);
+    if (CheckNewStars(oldStars, newStars, 1)) coins += static_cast<std::int32_t>(f * 10.0f);
+    BalanceManager::TryChangeCoins(coins);
+    if (level.Stars() < newStars) level.SetStars(newStars);
+    if (CanLoadNextLevel()) Levels()[static_cast<std::size_t>(S().current + 1)].SetIsOpened(true);
+}
+
+engine::Notification<>& LevelManager::OnNextLevel() { return S().onNextLevel; }
+
+void LevelManager::ResetForTests() {
+    S().levels = &S().empty;
+    S().empty.clear();
+    S().current = 0;
+    S().onNextLevel.Clear();
+}
+
+}  // namespace game::flow
