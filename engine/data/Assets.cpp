@@ -71,6 +71,22 @@ Assets::Entry& Assets::Load(Kind kind, const std::string& path) {
     return e;
 }
 
+namespace {
+// Problems of one file in the order they appear in it; those of files it named keep their place after.
+void ThrowIfAny(ReadContext& ctx) {
+    std::vector<Problem>& problems = ctx.Problems();
+    if (problems.empty()) return;
+    std::stable_sort(problems.begin(), problems.end(), [&](const Problem& a, const Problem& b) {
+        const bool aOwn = a.file == ctx.File();
+        const bool bOwn = b.file == ctx.File();
+        if (aOwn != bOwn) return aOwn;
+        if (!aOwn) return false;
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    throw ContentError(problems);
+}
+}  // namespace
+
 void Assets::Build(Kind kind, const std::string& path, Entry& entry) {
     const LayerNames& layers = Layers();
     JsonNode doc = ReadJson(path);
@@ -98,7 +114,7 @@ void Assets::Build(Kind kind, const std::string& path, Entry& entry) {
                 ctx.Collect(e);
             }
         }
-        if (!ctx.Problems().empty()) throw ContentError(ctx.Problems());
+        ThrowIfAny(ctx);
         entry.recordType = type;
         entry.value = std::move(value);
         return;
@@ -107,15 +123,19 @@ void Assets::Build(Kind kind, const std::string& path, Entry& entry) {
     blueprint.file = display;
     BlueprintReader reader(ctx, blueprint);
     ctx.SetRefs(&reader);
-    if (kind == Kind::Template) {
-        std::string stem = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
-        reader.ReadTemplate(doc, stem);
-    } else {
-        reader.ReadScene(doc);
+    try {
+        if (kind == Kind::Template) {
+            std::string stem = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+            if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
+            reader.ReadTemplate(doc, stem);
+        } else {
+            reader.ReadScene(doc);
+        }
+    } catch (const ContentError& e) {
+        ctx.Collect(e);
     }
     ctx.SetRefs(nullptr);
-    if (!ctx.Problems().empty()) throw ContentError(ctx.Problems());
+    ThrowIfAny(ctx);
     if (kind == Kind::Template) {
         if (blueprint.objects.empty()) throw ContentError(Problem{display, "/", "a template needs a root object"});
         entry.value = std::make_shared<const Template>(path, std::move(blueprint));

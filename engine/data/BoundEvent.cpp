@@ -69,8 +69,9 @@ void BoundEventBase::ReadListeners(const JsonNode& n, BoundEventBase& event, Arg
             } else if (const MethodInfo* om = ObjectMethod(name)) {
                 out.method = om;
             } else {
+                const std::string shown = t.path;
                 t = ctx.FindComponentWithMethod(t.object, name);
-                if (!t.type) ctx.Fail(*method, "unknown method '" + name + "': no component of '" + ctx.Refs()->ObjectName(t.object) + "' has it");
+                if (!t.type) ctx.Fail(*method, "unknown method '" + name + "': no component of '" + shown + "' has it");
                 out.method = t.type->Fields().FindMethod(name);
             }
             out.type = t.type;

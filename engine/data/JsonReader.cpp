@@ -97,7 +97,8 @@ public:
         Advance(position > 0 ? position - 1 : 0);
         _tokenLine = _line;
         _tokenColumn = _column;
-        return Fail("invalid JSON: " + detail);
+        if (!_failure) _failure = Problem{_file, CurrentPointer().empty() ? "/" : CurrentPointer(), "invalid JSON: " + detail, _tokenLine, _tokenColumn};
+        return false;
     }
 
 private:

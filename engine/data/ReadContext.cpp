@@ -65,9 +65,10 @@ ReadContext::Target ReadContext::ResolveReference(const JsonNode& at, bool wantC
         Fail(at, "expected a reference: an object path or {\"object\": path, \"component\": type}");
     }
     const int object = _refs->FindObject(*pathNode, path, *this);
+    const std::string shown = path.empty() ? std::string(".") : path;
     if (!wantComponent) {
         if (componentName) Fail(*componentName, "an object reference names no component");
-        return Target{object, -1, nullptr};
+        return Target{object, -1, nullptr, shown};
     }
     const std::size_t count = _refs->ComponentCount(object);
     if (componentName) {
@@ -76,24 +77,24 @@ ReadContext::Target ReadContext::ResolveReference(const JsonNode& at, bool wantC
             const ComponentType* type = _refs->ComponentAt(object, k);
             if (type->Name() != name) continue;
             if (!type->IsA(test)) Fail(*componentName, "component " + name + " is not a " + std::string(wantName));
-            return Target{object, static_cast<int>(k), type};
+            return Target{object, static_cast<int>(k), type, shown};
         }
-        Fail(*componentName, "'" + _refs->ObjectName(object) + "' has no component " + name);
+        Fail(*componentName, "'" + shown + "' has no component " + name);
     }
     for (std::size_t k = 0; k < count; ++k) {
         const ComponentType* type = _refs->ComponentAt(object, k);
-        if (type->IsA(test)) return Target{object, static_cast<int>(k), type};
+        if (type->IsA(test)) return Target{object, static_cast<int>(k), type, shown};
     }
-    Fail(at, "'" + _refs->ObjectName(object) + "' has no component of type " + std::string(wantName));
+    Fail(at, "'" + shown + "' has no component of type " + std::string(wantName));
 }
 
 ReadContext::Target ReadContext::FindComponentWithMethod(int object, std::string_view method) const {
     const std::size_t count = _refs->ComponentCount(object);
     for (std::size_t k = 0; k < count; ++k) {
         const ComponentType* type = _refs->ComponentAt(object, k);
-        if (type->Fields().FindMethod(method)) return Target{object, static_cast<int>(k), type};
+        if (type->Fields().FindMethod(method)) return Target{object, static_cast<int>(k), type, {}};
     }
-    return Target{object, -1, nullptr};
+    return Target{object, -1, nullptr, {}};
 }
 
 void ReadContext::PushStep(const TypeDesc* container, std::size_t index, std::string key) {

@@ -62,6 +62,7 @@ public:
         int object = -1;
         int component = -1;
         const ComponentType* type = nullptr;
+        std::string path;  // as written, for messages
     };
     Target ResolveReference(const JsonNode& at, bool wantComponent, ComponentTest test, std::string_view wantName);
     // The first component on object whose type has the method, or -1.

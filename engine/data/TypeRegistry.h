@@ -35,7 +35,7 @@ public:
     template <class R>
     const RecordType& RegisterRecord(std::string name) {
         static_assert(DescribedRecord<R>, "a record type declares static void Describe(Fields<R>&)");
-        return AddRecord(RecordType(std::move(name), typeid(R), FieldSet::Of<R>(), TypeOf<R>(),
+        return AddRecord(RecordType(std::move(name), typeid(R), FieldSet::Of<R>(), engine::data::TypeOf<R>(),
                                     []() -> std::shared_ptr<void> { return std::make_shared<R>(); }));
     }
 
