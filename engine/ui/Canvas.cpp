@@ -29,6 +29,8 @@ bool Canvas::IsRoot() const {
     return true;
 }
 
+Canvas::~Canvas() { OnDisable(); }
+
 void Canvas::OnCreate() {
     _serial = g_nextSerial++;
     if (const UiSystem* ui = UiSystem::Of(GetWorld())) _screenSize = ui->ScreenSize();

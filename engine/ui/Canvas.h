@@ -34,6 +34,7 @@ public:
 
     std::uint64_t Serial() const { return _serial; }
 
+    ~Canvas() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

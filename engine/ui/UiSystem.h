@@ -8,6 +8,7 @@
 //   and, when a UiRenderer is attached, drawn into the current GL context. Headless: no renderer,
 //   the draw list is still built.
 // Steady frames allocate nothing: every list keeps its capacity.
+// Remove it from the world (World::RemoveSystem) before destroying it.
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/input/Pointer.h"
