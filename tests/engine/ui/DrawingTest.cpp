@@ -155,20 +155,71 @@ TEST_F(UiTest, FilledImagesCutTheirGeometry) {
     for (const auto& x : ui.GetDrawList().Vertices()) minX = std::min(minX, x.position.x);
     EXPECT_FLOAT_EQ(minX, 150.0f);
 
-    // A quarter sweep clockwise from the top covers the top-right quadrant: centre, top middle,
-    // the top-right corner, right middle.
+    // Radial sweeps: the fan's outline, from the centre, in sweep order.
     RectOf(&bar->GetObject()).SetSizeDelta({100, 100});
     bar->SetFillMethod(FillMethod::Radial360);
-    bar->SetFillOrigin(FillOrigin::RadialTop);
-    ui.BuildDrawList();
-    std::vector<glm::vec2> points;
-    for (const auto& x : ui.GetDrawList().Vertices()) points.push_back(glm::round(x.position));
-    EXPECT_EQ(points, (std::vector<glm::vec2>{{50, 50}, {50, 100}, {100, 100}, {100, 50}}));
-    EXPECT_EQ(ui.GetDrawList().Indices().size(), 6u);
+    struct RadialCase {
+        FillOrigin origin;
+        bool clockwise;
+        float amount;
+        std::vector<glm::vec2> outline;
+    };
+    const std::vector<RadialCase> radial = {
+        {FillOrigin::RadialTop, true, 0.25f, {{50, 50}, {50, 100}, {100, 100}, {100, 50}}},
+        {FillOrigin::RadialTop, false, 0.25f, {{50, 50}, {50, 100}, {0, 100}, {0, 50}}},
+        {FillOrigin::RadialBottom, true, 0.5f, {{50, 50}, {50, 0}, {0, 0}, {0, 100}, {50, 100}}},
+        {FillOrigin::RadialRight, false, 0.125f, {{50, 50}, {100, 50}, {100, 100}}},
+    };
+    for (const RadialCase& c : radial) {
+        bar->SetFillOrigin(c.origin);
+        bar->SetFillClockwise(c.clockwise);
+        bar->SetFillAmount(c.amount);
+        ui.BuildDrawList();
+        std::vector<glm::vec2> points;
+        for (const auto& x : ui.GetDrawList().Vertices()) points.push_back(glm::round(x.position));
+        EXPECT_EQ(points, c.outline) << static_cast<int>(c.origin) << (c.clockwise ? " cw " : " ccw ") << c.amount;
+        EXPECT_EQ(ui.GetDrawList().Indices().size(), (c.outline.size() - 2) * 3);
+    }
 
     bar->SetFillAmount(0.0f);
     ui.BuildDrawList();
     EXPECT_TRUE(ui.GetDrawList().Vertices().empty());
+}
+
+TEST(FontTest, AFullAtlasClearsOnlyTheGlyphPartAndKeepsDrawing) {
+    engine::LogCapture log;
+    AtlasTexture atlas(256);
+    const auto shape = atlas.Allocate(40, 40);  // stands for the generated sprites
+    ASSERT_TRUE(shape);
+    for (int y = 0; y < 40; ++y) std::fill_n(atlas.Row(shape->y + y) + shape->x * 4, 160, std::uint8_t{0xAB});
+    Font font(atlas);
+    ASSERT_TRUE(font.Load(UiResources::kDefaultFont));
+    const std::uint64_t epoch = font.Epoch();
+    int requests = 0;
+    for (int size = 40; font.Epoch() == epoch && size < 160; size += 4)
+        for (char32_t c = U'A'; c <= U'Z'; ++c, ++requests) font.GetGlyph(c, size);
+    ASSERT_NE(font.Epoch(), epoch) << "the atlas never filled after " << requests << " glyphs";
+    EXPECT_TRUE(log.Contains("UI atlas full"));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(atlas.Row(shape->y + y)[(shape->x + x) * 4 + 3], 0xAB) << x << "," << y;
+    // A glyph after the reset is rasterised again and has ink.
+    const Glyph g = *font.GetGlyph(U'Ж', 48);
+    ASSERT_GT(g.size.x, 0.0f);
+    int ink = 0;
+    const int x0 = static_cast<int>(g.uv0.x * 256), y0 = static_cast<int>(g.uv0.y * 256);
+    for (int y = 0; y < static_cast<int>(g.size.y); ++y)
+        for (int x = 0; x < static_cast<int>(g.size.x); ++x) ink += atlas.Row(y0 + y)[(x0 + x) * 4 + 3] > 128;
+    EXPECT_GT(ink, 50);
+}
+
+TEST(FontTest, AMissingFontFileIsReportedByPath) {
+    engine::LogCapture log;
+    AtlasTexture atlas(64);
+    Font font(atlas);
+    EXPECT_FALSE(font.Load("/nonexistent/Nothing.ttf"));
+    EXPECT_TRUE(log.Contains("/nonexistent/Nothing.ttf"));
+    EXPECT_FALSE(font.Loaded());
+    EXPECT_EQ(font.GetGlyph(U'a', 12), nullptr);
 }
 
 TEST_F(UiTest, SlicedImagesKeepTheirCornersAndShrinkThemWhenSmall) {
