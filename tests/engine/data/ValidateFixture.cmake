@@ -1,0 +1,21 @@
+# Runs `footfall-content validate` on one fixture folder: the tool must exit non-zero and print
+# every line of the folder's expected.txt. Options for the tool may sit in options.txt.
+# Usage: cmake -DTOOL=... -DDIR=... -P ValidateFixture.cmake
+set(options "")
+if(EXISTS "${DIR}/options.txt")
+  file(READ "${DIR}/options.txt" raw)
+  string(STRIP "${raw}" raw)
+  separate_arguments(options UNIX_COMMAND "${raw}")
+endif()
+execute_process(COMMAND "${TOOL}" validate "${DIR}" ${options} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "validate accepted the malformed fixture ${DIR}")
+endif()
+file(STRINGS "${DIR}/expected.txt" lines ENCODING UTF-8)
+foreach(line ${lines})
+  string(FIND "${out}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the report: ${line}")
+  endif()
+endforeach()
