@@ -156,7 +156,7 @@ BENCHMARK(BM_LayoutAndDrawList)->Unit(benchmark::kMicrosecond);
 // clicking a tile, layout twice (input and render slots), draw list, no renderer.
 class ScriptedPointers final : public engine::input::PointerSource {
 public:
-    std::span<const engine::input::Pointer> Pointers() const override { return {_list.data(), _count}; }
+    std::span<const engine::input::PointerState> Pointers() const override { return {_list.data(), _count}; }
     void Step(int frame) {
         const int phase = frame % 20;
         _count = 0;
@@ -165,7 +165,7 @@ public:
     }
 
 private:
-    std::array<engine::input::Pointer, 4> _list{};
+    std::array<engine::input::PointerState, 4> _list{};
     std::size_t _count = 0;
 };
 

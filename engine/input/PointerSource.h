@@ -1,8 +1,7 @@
 #pragma once
-// Whatever samples the platform's mouse and touches: the UI event system reads it once per frame,
-// in the input slot, after the source has polled. A press shorter than a frame must still be
-// reported down for one frame so that it is not lost.
-#include "engine/input/Pointer.h"
+// Whatever samples the platform's mouse and touches, as the UI event system reads it: once per
+// frame, in the input slot, after the source has polled.
+#include "engine/input/PointerState.h"
 
 #include <span>
 
@@ -12,7 +11,7 @@ class PointerSource {
 public:
     virtual ~PointerSource() = default;
     // The pointers of this frame; the span stays valid until the next poll.
-    virtual std::span<const Pointer> Pointers() const = 0;
+    virtual std::span<const PointerState> Pointers() const = 0;
 };
 
 }  // namespace engine::input

@@ -52,10 +52,10 @@ PointerEventData EventSystem::Data(const Track& t, glm::vec2 position, glm::vec2
     return e;
 }
 
-void EventSystem::Dispatch(std::span<const input::Pointer> pointers, std::span<const Ref<Graphic>> targets) {
+void EventSystem::Dispatch(std::span<const input::PointerState> pointers, std::span<const Ref<Graphic>> targets) {
     for (Track& t : _tracks) t.seen = false;
     for (std::size_t i = 0; i < pointers.size(); ++i) {
-        const input::Pointer& p = pointers[i];
+        const input::PointerState& p = pointers[i];
         bool duplicate = false;
         for (std::size_t j = 0; j < i; ++j) duplicate = duplicate || pointers[j].id == p.id;
         if (duplicate) continue;
@@ -63,12 +63,16 @@ void EventSystem::Dispatch(std::span<const input::Pointer> pointers, std::span<c
         for (std::size_t k = 0; k < _tracks.size(); ++k)
             if (_tracks[k].id == p.id) at = k;
         if (at == _tracks.size()) {
-            if (!p.down) continue;  // hovering: nothing to do
+            if (!p.down && !p.pressedThisFrame) continue;  // hovering: nothing to do
             Track fresh;
             fresh.id = p.id;
             fresh.seen = true;
             _tracks.push_back(fresh);
             Press(_tracks.back(), p.position, targets);
+            if (!p.down) {  // a tap shorter than the frame
+                Release(_tracks.back(), targets);
+                _tracks.pop_back();
+            }
             continue;
         }
         // Handlers may add pointers' tracks only here, so indices stay valid across the calls.

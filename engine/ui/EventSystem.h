@@ -8,6 +8,8 @@
 //   target alone gets begin-drag and, in the same dispatch, a drag; afterwards one drag per
 //   dispatch with movement. The delta is the movement since the previous dispatch (zero at the
 //   press), in pixels;
+// - a pointer first seen already up but flagged pressedThisFrame (a tap inside one frame) is
+//   pressed and released in the same dispatch;
 // - release (down flag off, or the pointer missing from the list): pointer-up to the press target
 //   wherever the pointer is; then a click to it if the release hits the same click handler and no
 //   drag began; then end-drag to the drag target if a drag began. Movement reported together with
@@ -15,7 +17,7 @@
 // Handlers are live components only; targets are weak, so one destroyed or deactivated mid-press
 // simply gets nothing more.
 #include "engine/core/Ref.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerState.h"
 #include "engine/ui/PointerEventData.h"
 
 #include <glm/vec2.hpp>
@@ -41,7 +43,7 @@ public:
     void SetDragThreshold(float pixels) { _threshold = pixels; }
 
     // targets: the raycast-target graphics of the frame, topmost first.
-    void Dispatch(std::span<const input::Pointer> pointers, std::span<const Ref<Graphic>> targets);
+    void Dispatch(std::span<const input::PointerState> pointers, std::span<const Ref<Graphic>> targets);
     // Forgets every pointer without sending anything (the scene is going away).
     void Reset() { _tracks.clear(); }
 

@@ -103,7 +103,7 @@ void UiSystem::VisitNode(RectTransform& rect) {
     }
 }
 
-void UiSystem::DispatchPointers(std::span<const input::Pointer> pointers) {
+void UiSystem::DispatchPointers(std::span<const input::PointerState> pointers) {
     UpdateLayout();
     _events.Dispatch(pointers, _hitOrder);
 }
@@ -114,7 +114,7 @@ void UiSystem::BuildDrawList() {
     for (const DrawItem& item : _drawOrder) item.graphic->Populate(_drawList, item.rect->PassResult());
 }
 
-void UiSystem::Input() { DispatchPointers(_source ? _source->Pointers() : std::span<const input::Pointer>{}); }
+void UiSystem::Input() { DispatchPointers(_source ? _source->Pointers() : std::span<const input::PointerState>{}); }
 
 void UiSystem::Render() {
     BuildDrawList();

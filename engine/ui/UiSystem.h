@@ -11,7 +11,7 @@
 // Remove it from the world (World::RemoveSystem) before destroying it.
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerState.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 
@@ -59,7 +59,7 @@ public:
     // The UI pass: resolves every rectangle of this world's canvases and applies layout groups.
     void UpdateLayout();
     // The UI pass, then the pointers through the event system.
-    void DispatchPointers(std::span<const input::Pointer> pointers);
+    void DispatchPointers(std::span<const input::PointerState> pointers);
     // The UI pass, then the draw list.
     void BuildDrawList();
     // Raycast-target graphics of the last pass, topmost first.

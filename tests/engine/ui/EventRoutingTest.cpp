@@ -112,6 +112,12 @@ TEST_F(RoutingTest, RoutingTableForMouseAndFinger) {
     }
 }
 
+TEST_F(RoutingTest, ATapInsideOneFrameStillClicks) {
+    Frame({Pointer{1, {150, 120}, false, true}});
+    EXPECT_EQ(journal, (Journal{"target:down#1", "target:up#1", "target:click#1"}));
+    EXPECT_EQ(ui.Events().HeldPointers(), 0u);
+}
+
 TEST_F(RoutingTest, MovementReportedWithTheReleaseIsDraggedFirst) {
     Frame({Pointer{1, {150, 120}, true}});
     Frame({Pointer{1, {170, 120}, false}});

@@ -2,7 +2,7 @@
 // A headless world with a UI system, a screen of 800 × 600 pixels and helpers that build
 // elements and feed pointer frames.
 #include "engine/core/World.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -19,7 +19,7 @@
 namespace uitest {
 
 using engine::Object;
-using engine::input::Pointer;
+using Pointer = engine::input::PointerState;
 using namespace engine::ui;
 
 class UiTest : public ::testing::Test {
