@@ -1,12 +1,14 @@
 #pragma once
 // UiSystem: the UI's place in the world's frame. The app makes one per world and registers it
-// with World::AddSystem after the input system (its Input() reads the pointers that system
-// polled) and after the 3D renderer (its Render() draws on top).
+// with World::AddSystem after the system that polls the pointers (its Input() reads them).
 // - Input(): the UI pass (canvases of this world in sorting order, rectangles resolved top down,
 //   live layout groups placing their children), then pointer dispatch through the EventSystem.
-// - Render(): the UI pass again (per-frame hooks may have moved things), the draw list rebuilt,
-//   and, when a UiRenderer is attached, drawn into the current GL context. Headless: no renderer,
-//   the draw list is still built.
+// - Render(): the UI pass again (per-frame hooks may have moved things) and the draw list rebuilt;
+//   with a UiRenderer attached it is also drawn into the current GL context, which suits a loop
+//   that presents after World::Frame. When the 3D renderer presents inside its own Render slot,
+//   register this system before it, attach no renderer here, and draw GetDrawList() with a
+//   UiRenderer from the 3D renderer's overlay hook, after its cameras. Headless: no renderer, the
+//   draw list is still built.
 // Steady frames allocate nothing: every list keeps its capacity.
 // Remove it from the world (World::RemoveSystem) before destroying it.
 #include "engine/core/Ref.h"
