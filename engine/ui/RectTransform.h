@@ -1,7 +1,7 @@
 #pragma once
 // RectTransform: where a UI element sits, as a component next to the object's engine::Transform.
-// The rectangle is placed inside the parent's rectangle (the nearest ancestor with a
-// RectTransform; the screen for a Canvas):
+// The rectangle is placed inside the parent object's rectangle (the screen for a root Canvas; an
+// element whose parent object has no RectTransform belongs to no canvas and is not drawn):
 // - the anchors are fractions of the parent rectangle; the anchor reference point is the pivot's
 //   lerp between anchor min and anchor max;
 // - the anchored position is the pivot's offset from that reference point, in canvas units;
