@@ -138,6 +138,18 @@ TEST_F(UiGlTest, DrawsAKnownLayoutAtScaleFactorTwo) {
         blended = !Near(p, green) && !Near(p, navy);
     }
     EXPECT_TRUE(blended) << "the circle's edge is not anti-aliased";
+
+    // A glyph first used after the atlas was uploaded reaches the texture too (changed rows only).
+    label->SetText("Щ");
+    label->SetFontSize(36);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.BuildDrawList();
+    renderer.Draw(ui.GetDrawList(), ui.ScreenSize());
+    glFinish();
+    int fresh = 0;
+    for (int y = 20; y < 100; ++y)
+        for (int x = 220; x < 300; ++x) fresh += Near(PixelAt(x, y), {255, 255, 255}, 8) ? 1 : 0;
+    EXPECT_GT(fresh, 100) << "a glyph rasterised after the first upload did not show";
 }
 
 }  // namespace
