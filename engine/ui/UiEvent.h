@@ -4,7 +4,9 @@
 // - authored listeners, set once by the content layer from a template (target, method, optional
 //   constant); they run first, as one hook that the content layer fills in;
 // - run-time listeners added by code, a Notification: subscription order, snapshot per raise.
-// Removing a run-time listener takes out every occurrence of it.
+// Removing a run-time listener takes out every occurrence of it. A component that listens holds
+// the Subscription from Subscribe, so its destruction removes it; a target added with
+// AddListener must outlive the event or remove itself.
 #include "engine/core/Notification.h"
 
 #include <functional>
