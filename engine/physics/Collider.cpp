@@ -1,0 +1,38 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
+
+namespace engine::physics {
+
+Collider::~Collider() = default;
+
+WorldShape Collider::GetWorldShape() const {
+    const Transform& t = GetTransform();
+    return MakeWorldShape(t.TransformPoint(center), t.Rotation(), t.LossyScale());
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    if (!_record || !_record->body) return nullptr;
+    return _record->body->component;
+}
+
+bool Collider::InSimulation() const {
+    if (!_record) return false;
+    return _record->objectInWorld || (_record->body && _record->body->inBullet);
+}
+
+void Collider::OnEnable() {
+    if (auto* impl = internal::PhysicsWorldImpl::For(GetWorld())) impl->ColliderEnabled(*this);
+}
+
+void Collider::OnDisable() {
+    if (auto* impl = internal::PhysicsWorldImpl::For(GetWorld())) impl->ColliderDisabled(*this);
+}
+
+void Collider::OnDestroy() {
+    if (auto* impl = internal::PhysicsWorldImpl::For(GetWorld())) impl->ColliderDestroyed(*this);
+}
+
+}  // namespace engine::physics

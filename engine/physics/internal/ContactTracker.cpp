@@ -1,0 +1,171 @@
+#include "engine/physics/internal/ContactTracker.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+
+namespace engine::physics::internal {
+namespace {
+
+// A new solid pair counts once its shapes are this close; an existing one lasts while Bullet
+// keeps any contact point for it, so resting contacts that jitter do not begin again.
+constexpr float kTouchDistance = 0.01f;
+
+bool IsDynamic(const ColliderRecord& c) { return c.body && !c.body->Kinematic(); }
+
+glm::vec3 VelocityOf(const ColliderRecord& c) { return c.body ? c.body->preStepVelocity : glm::vec3(0.0f); }
+
+}  // namespace
+
+void ContactTracker::Clear() {
+    _current.clear();
+    _previous.clear();
+}
+
+void ContactTracker::Forget(const ColliderRecord& c) {
+    _previous.erase(std::remove_if(_previous.begin(), _previous.end(),
+                                   [&c](const Pair& p) { return p.a == c.id || p.b == c.id; }),
+                    _previous.end());
+}
+
+bool ContactTracker::WasTouching(std::uint64_t a, std::uint64_t b) const {
+    Pair key;
+    key.a = a;
+    key.b = b;
+    return std::binary_search(_previous.begin(), _previous.end(), key);
+}
+
+void ContactTracker::Scan(const btPersistentManifold& m) {
+    const int n = m.getNumContacts();
+    for (int i = 0; i < n; ++i) {
+        const btManifoldPoint& pt = m.getContactPoint(i);
+        ColliderRecord* c0 = _impl.ColliderOf(m.getBody0(), pt.m_index0);
+        ColliderRecord* c1 = _impl.ColliderOf(m.getBody1(), pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        Pair p;
+        p.a = std::min(c0->id, c1->id);
+        p.b = std::max(c0->id, c1->id);
+        p.first = c0;
+        p.second = c1;
+        p.manifold = &m;
+        p.trigger = c0->IsTrigger() || c1->IsTrigger();
+        const float limit = p.trigger ? 0.0f : kTouchDistance;
+        if (pt.getDistance() > limit && !WasTouching(p.a, p.b)) continue;
+        if (!_current.empty() && _current.back().SameKey(p)) continue;
+        _current.push_back(p);
+    }
+}
+
+void ContactTracker::Process() {
+    _current.clear();
+    btCollisionDispatcher& dispatcher = _impl.Dispatcher();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) Scan(*dispatcher.getManifoldByIndexInternal(i));
+    std::sort(_current.begin(), _current.end());
+    _current.erase(std::unique(_current.begin(), _current.end(), [](const Pair& x, const Pair& y) { return x.SameKey(y); }),
+                   _current.end());
+
+    // Pairs in this step and not in the last one begin now.
+    _deliveries.clear();
+    _collisions.clear();
+    _contacts.clear();
+    auto prev = _previous.begin();
+    for (const Pair& p : _current) {
+        while (prev != _previous.end() && *prev < p) ++prev;
+        if (prev != _previous.end() && prev->SameKey(p)) continue;
+        Begin(p);
+    }
+    _previous.swap(_current);
+    if (!_deliveries.empty()) Deliver();
+}
+
+void ContactTracker::Begin(const Pair& p) {
+    ColliderRecord& x = *p.first;
+    ColliderRecord& y = *p.second;
+    if (p.trigger) {
+        // A trigger needs a body on at least one side, kinematic or not.
+        if (!x.body && !y.body) return;
+        BeginTrigger(x, y);
+        BeginTrigger(y, x);
+        return;
+    }
+    if (!IsDynamic(x) && !IsDynamic(y)) return;
+    BeginCollision(p, true);
+    BeginCollision(p, false);
+}
+
+void ContactTracker::BeginTrigger(ColliderRecord& self, ColliderRecord& other) {
+    Object& own = self.component->GetObject();
+    _deliveries.push_back(Delivery{Ref<Object>(&own), Ref<Collider>(other.component), -1});
+    if (self.body && self.body->object != &own)
+        _deliveries.push_back(Delivery{Ref<Object>(self.body->object), Ref<Collider>(other.component), -1});
+}
+
+void ContactTracker::BeginCollision(const Pair& p, bool firstSide) {
+    ColliderRecord& self = firstSide ? *p.first : *p.second;
+    ColliderRecord& other = firstSide ? *p.second : *p.first;
+    PendingCollision pc;
+    Collision& c = pc.record;
+    c.collider = Ref<Collider>(other.component);
+    c.rigidbody = Ref<Rigidbody>(other.body ? other.body->component : nullptr);
+    c.gameObject = Ref<Object>(&_impl.TargetObject(other));
+    c.relativeVelocity = VelocityOf(other) - VelocityOf(self);
+
+    // Points of the pair's manifold that belong to these two colliders. `first` is the manifold's
+    // body 0, and Bullet's normal on B points from body 1 towards body 0.
+    const btPersistentManifold& m = *p.manifold;
+    const float sign = firstSide ? 1.0f : -1.0f;
+    pc.firstContact = _contacts.size();
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+        const btManifoldPoint& pt = m.getContactPoint(i);
+        ColliderRecord* c0 = _impl.ColliderOf(m.getBody0(), pt.m_index0);
+        ColliderRecord* c1 = _impl.ColliderOf(m.getBody1(), pt.m_index1);
+        if (!((c0 == p.first && c1 == p.second) || (c0 == p.second && c1 == p.first))) continue;
+        ContactPoint cp;
+        cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+        cp.normal = ToGlm(pt.m_normalWorldOnB) * sign;
+        cp.separation = pt.getDistance();
+        _contacts.push_back(cp);
+        c.impulse += cp.normal * pt.getAppliedImpulse();
+    }
+    pc.contactCount = _contacts.size() - pc.firstContact;
+    const int index = static_cast<int>(_collisions.size());
+    _collisions.push_back(pc);
+    _deliveries.push_back(Delivery{Ref<Object>(&_impl.TargetObject(self)), Ref<Collider>(other.component), index});
+}
+
+void ContactTracker::Deliver() {
+    for (PendingCollision& pc : _collisions)
+        pc.record.contacts = std::span<const ContactPoint>(_contacts.data() + pc.firstContact, pc.contactCount);
+    // Triggers first, then collisions, each in the order found.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool triggers = pass == 0;
+        for (std::size_t i = 0; i < _deliveries.size(); ++i) {
+            const Delivery& d = _deliveries[i];
+            if ((d.collision < 0) != triggers) continue;
+            Object* target = d.target.Get();
+            if (!target || target->Removed() || !target->ActiveInHierarchy() || !d.other) continue;
+            const std::uint32_t hook = triggers ? kHookTrigger : kHookCollision;
+            _receivers.clear();
+            for (const auto& comp : target->Components())
+                if (comp->HookMask() & hook) _receivers.emplace_back(comp.get());
+            for (const Ref<Component>& r : _receivers) {
+                Component* receiver = r.Get();
+                Collider* other = d.other.Get();
+                if (!receiver || !other) continue;
+                if (triggers)
+                    receiver->OnTriggerBegin(*other);
+                else
+                    receiver->OnCollisionBegin(_collisions[static_cast<std::size_t>(d.collision)].record);
+            }
+        }
+    }
+}
+
+}  // namespace engine::physics::internal

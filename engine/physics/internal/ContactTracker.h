@@ -1,0 +1,69 @@
+#pragma once
+// Collision-begin and trigger-begin from the contact pairs of one step against those of the
+// step before. A pair is two colliders; it begins when it touches now and did not touch last
+// step. Deliveries go through weak references, so a callback that destroys or deactivates
+// things never leaves the rest of the delivery looking at freed memory. Internal.
+#include "engine/core/Ref.h"
+#include "engine/physics/Collision.h"
+
+#include <cstdint>
+#include <vector>
+
+class btPersistentManifold;
+
+namespace engine {
+class Component;
+class Object;
+}  // namespace engine
+
+namespace engine::physics::internal {
+
+class PhysicsWorldImpl;
+struct ColliderRecord;
+
+class ContactTracker {
+public:
+    explicit ContactTracker(PhysicsWorldImpl& impl) : _impl(impl) {}
+
+    // After a step: find the pairs that began and call their receivers.
+    void Process();
+    // A collider left the simulation: its pairs end now, so coming back begins them again.
+    void Forget(const ColliderRecord& c);
+    void Clear();
+
+private:
+    struct Pair {
+        std::uint64_t a = 0, b = 0;  // record ids, a < b
+        ColliderRecord* first = nullptr;   // the manifold's body 0 side
+        ColliderRecord* second = nullptr;
+        const btPersistentManifold* manifold = nullptr;
+        bool trigger = false;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool SameKey(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    struct Delivery {
+        Ref<Object> target;
+        Ref<Collider> other;
+        int collision = -1;  // index into _collisions, -1 for a trigger entry
+    };
+    struct PendingCollision {
+        Collision record;
+        std::size_t firstContact = 0, contactCount = 0;
+    };
+
+    void Scan(const btPersistentManifold& m);
+    bool WasTouching(std::uint64_t a, std::uint64_t b) const;
+    void Begin(const Pair& p);
+    void BeginTrigger(ColliderRecord& self, ColliderRecord& other);
+    void BeginCollision(const Pair& p, bool firstSide);
+    void Deliver();
+
+    PhysicsWorldImpl& _impl;
+    std::vector<Pair> _current, _previous;
+    std::vector<Delivery> _deliveries;
+    std::vector<PendingCollision> _collisions;
+    std::vector<ContactPoint> _contacts;
+    std::vector<Ref<Component>> _receivers;
+};
+
+}  // namespace engine::physics::internal

@@ -1,0 +1,160 @@
+#pragma once
+// The simulation behind PhysicsWorld: one Bullet dynamics world and the records of every
+// collider, body and joint of the engine world. Components report enable, disable and destroy
+// here; the changes are settled by Flush (before every step and every query). Internal.
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/internal/CharacterMover.h"
+#include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/QueryEngine.h"
+#include "engine/physics/internal/Records.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace engine::physics {
+class PhysicsWorld;
+class CharacterBody;
+}  // namespace engine::physics
+
+namespace engine::physics::internal {
+
+// Reaches the predictive contact manifolds that continuous collision makes.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    const btAlignedObjectArray<btPersistentManifold*>& PredictiveManifolds() const { return m_predictiveManifolds; }
+};
+
+class PhysicsWorldImpl {
+public:
+    PhysicsWorldImpl(PhysicsWorld& owner, World& world, const PhysicsSettings& settings);
+    ~PhysicsWorldImpl();
+    PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+    PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+    static PhysicsWorldImpl* For(const World& world);
+    static void ForEach(void (*fn)(PhysicsWorldImpl&, const void*), const void* arg);
+
+    PhysicsWorld& Owner() const { return _owner; }
+    World& GetWorld() const { return _world; }
+    const PhysicsSettings& Settings() const { return _settings; }
+    void ApplySettings(const PhysicsSettings& settings);
+    void SetGravity(const glm::vec3& g);
+    bool QueriesHitTriggers() const { return _settings.queriesHitTriggers; }
+
+    // --- Component events ----------------------------------------------------------------------
+    void ColliderEnabled(Collider& c);
+    void ColliderDisabled(Collider& c);
+    void ColliderDestroyed(Collider& c);
+    void BodyEnabled(Rigidbody& b);
+    void BodyDisabled(Rigidbody& b);
+    void BodyDestroyed(Rigidbody& b);
+    void JointEnabled(Joint& j);
+    void JointDisabled(Joint& j);
+    void JointDestroyed(Joint& j);
+
+    // Settles pending joins, leaves and shape rebuilds.
+    void Flush();
+    void Step(float dt);
+    void ForgetContacts();
+
+    // --- Body operations (Rigidbody) -----------------------------------------------------------
+    // Object pose → body frame and back, with the body's centre-of-mass offset.
+    btTransform BodyFrameFromObject(const BodyRecord& b) const;
+    void ObjectPoseFromBody(const BodyRecord& b, glm::vec3& position, glm::quat& rotation) const;
+    void TeleportBody(BodyRecord& b, const glm::vec3& position, const glm::quat& rotation);
+    void WakeUp(BodyRecord& b);
+    void MarkBodyDirty(BodyRecord& b);
+    glm::vec3 ClosestPointOfBody(const BodyRecord& b, const glm::vec3& p, bool& inside) const;
+
+    // --- Character bodies ----------------------------------------------------------------------
+    CharacterMover::Result MoveCharacter(ColliderRecord& c, const glm::vec3& motion, bool wasGrounded);
+
+    // --- Shared lookups ------------------------------------------------------------------------
+    // The collider behind a Bullet object, given the compound child index (-1 when not a compound).
+    ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    const FilterInfo* InfoOf(const btCollisionObject* object) const;
+    // The world pose of a collider's shape as the simulation has it.
+    btTransform ShapeTransform(const ColliderRecord& c) const;
+    WorldShape SimulatedShape(const ColliderRecord& c) const;
+    Object& TargetObject(const ColliderRecord& c) const;  // body's object, else the collider's
+
+    DynamicsWorld& Bullet() { return *_dynamics; }
+    btDbvtBroadphase& Broadphase() { return _broadphase; }
+    btCollisionDispatcher& Dispatcher() { return _dispatcher; }
+    QueryEngine& Queries() { return _queries; }
+    const std::vector<ColliderRecord*>& LiveColliders() const { return _liveColliders; }
+    const std::vector<BodyRecord*>& LiveBodies() const { return _liveBodies; }
+    std::size_t BodyCount() const;
+    std::size_t ColliderCount() const;
+
+private:
+    ColliderRecord& RecordFor(Collider& c);
+    BodyRecord& RecordFor(Rigidbody& b);
+    void MarkPending(ColliderRecord& c);
+    void MarkPending(BodyRecord& b);
+    void AddLive(ColliderRecord& c);
+    void RemoveLive(ColliderRecord& c);
+    void AddLive(BodyRecord& b);
+    void RemoveLive(BodyRecord& b);
+
+    void PlaceCollider(ColliderRecord& c);
+    void Detach(ColliderRecord& c);
+    BodyRecord* HomeOf(const ColliderRecord& c) const;
+    void AdoptSubtree(BodyRecord& b);
+    void ReleaseColliders(BodyRecord& b);
+    void BuildShape(ColliderRecord& c, const WorldShape& ws);
+    void RefreshStandalone(ColliderRecord& c);
+    void RebuildBody(BodyRecord& b);
+    void RemoveFromBullet(BodyRecord& b);
+    void UpdateJoints();
+    void DisconnectJoints(BodyRecord& b);
+    void Connect(JointRecord& j);
+
+    void SyncColliders();
+    void SyncBodies(float dt);
+    void MoveCharacters(float dt);
+    void WriteBack();
+    void PlaceAttachedTriggers();
+
+    PhysicsWorld& _owner;
+    World& _world;
+    PhysicsSettings _settings;
+
+    btDefaultCollisionConfiguration _configuration;
+    btCollisionDispatcher _dispatcher;
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    std::unique_ptr<DynamicsWorld> _dynamics;
+    std::unique_ptr<btOverlapFilterCallback> _pairFilter;
+    btEmptyShape _emptyShape;
+
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // every record, live or not
+    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<std::unique_ptr<JointRecord>> _joints;
+    std::vector<ColliderRecord*> _liveColliders;
+    std::vector<BodyRecord*> _liveBodies;  // by hierarchy depth
+    std::vector<ColliderRecord*> _pendingColliders;
+    std::vector<BodyRecord*> _pendingBodies;
+    std::vector<BodyRecord*> _dirtyBodies;
+    std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;
+    std::vector<std::unique_ptr<btStridingMeshInterface>> _retiredMeshes;
+    bool _jointsPending = false;
+    std::uint64_t _nextId = 1;
+
+    QueryEngine _queries;
+    ContactTracker _contacts;
+};
+
+}  // namespace engine::physics::internal
