@@ -199,12 +199,16 @@ struct Codec<AnimationCurve> {
     static void Dump(const AnimationCurve& v, DumpWriter& out) { codec::DumpCurve(v, out); }
 };
 
+// FieldSet::Of is defined in Fields.h, which every declared record includes.
 template <DescribedRecord R>
 struct Codec<R> {
     static std::string Name() { return TypeDisplayName(typeid(R)); }
-    static void Read(const JsonNode& n, R& v, ReadContext& ctx);
-    static void Dump(const R& v, DumpWriter& out);
-    static void* Child(R& v, const PathStep& step);
+    static void Read(const JsonNode& n, R& v, ReadContext& ctx) { FieldSet::Of<R>().ReadObject(n, &v, ctx, &TypeOf<R>(), Name()); }
+    static void Dump(const R& v, DumpWriter& out) { FieldSet::Of<R>().Dump(&v, out); }
+    static void* Child(R& v, const PathStep& step) {
+        const auto& fields = FieldSet::Of<R>().Fields();
+        return step.index < fields.size() ? fields[step.index].address(&v) : nullptr;
+    }
 };
 
 template <class X>
@@ -289,7 +293,12 @@ struct Codec<AssetRef<R>> {
     static void Read(const JsonNode& n, AssetRef<R>& v, ReadContext& ctx) {
         v = std::static_pointer_cast<const R>(ctx.LoadRecord(n, typeid(R)));
     }
-    static void Dump(const AssetRef<R>& v, DumpWriter& out);
+    static void Dump(const AssetRef<R>& v, DumpWriter& out) {
+        if (v)
+            FieldSet::Of<R>().Dump(v.get(), out);
+        else
+            out.Null();
+    }
 };
 
 template <>

@@ -125,30 +125,6 @@ const FieldSet& FieldSet::Of() {
     return set;
 }
 
-template <DescribedRecord R>
-void Codec<R>::Read(const JsonNode& n, R& v, ReadContext& ctx) {
-    FieldSet::Of<R>().ReadObject(n, &v, ctx, &TypeOf<R>(), Name());
-}
-
-template <DescribedRecord R>
-void Codec<R>::Dump(const R& v, DumpWriter& out) {
-    FieldSet::Of<R>().Dump(&v, out);
-}
-
-template <DescribedRecord R>
-void* Codec<R>::Child(R& v, const PathStep& step) {
-    const auto& fields = FieldSet::Of<R>().Fields();
-    return step.index < fields.size() ? fields[step.index].address(&v) : nullptr;
-}
-
-template <DescribedRecord R>
-void Codec<AssetRef<R>>::Dump(const AssetRef<R>& v, DumpWriter& out) {
-    if (v)
-        FieldSet::Of<R>().Dump(v.get(), out);
-    else
-        out.Null();
-}
-
 // The declared fields of a component or record as JSON text, for debugging.
 template <class T>
 std::string DumpFields(const T& value) {

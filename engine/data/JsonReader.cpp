@@ -32,7 +32,6 @@ struct TrackingIterator {
         ++*this;
         return old;
     }
-    friend bool operator==(const TrackingIterator& a, const TrackingIterator& b) { return a.at == b.at; }
     friend bool operator!=(const TrackingIterator& a, const TrackingIterator& b) { return a.at != b.at; }
 };
 
