@@ -57,6 +57,7 @@ bool BlueprintReader::ReadObjectKey(const std::string& key, const JsonNode& v, i
     } else if (key == "tag") {
         spec().tag = codec::ReadString(v, _ctx);
         if (spec().tag.empty()) _ctx.Fail(v, "a tag cannot be empty");
+        if (!_ctx.Layers().KnowsTag(spec().tag)) _ctx.Fail(v, "unknown tag '" + spec().tag + "' (not in the tags of settings/physics.json)");
     } else if (key == "layer") {
         if (v.IsString()) {
             const int layer = _ctx.Layers().IndexOf(v.String());

@@ -16,6 +16,16 @@ LayerNames::LayerNames() {
 
 void LayerNames::Load(const JsonNode& settings, ReadContext& ctx) {
     ctx.Expect(settings, JsonNode::Kind::Object, "an object");
+    if (const JsonNode* tags = settings.Find("tags")) {
+        ctx.Expect(*tags, JsonNode::Kind::Array, "an array of tags");
+        std::vector<std::string> list;
+        for (std::size_t i = 0; i < tags->Size(); ++i) {
+            ctx.Expect((*tags)[i], JsonNode::Kind::String, "a tag");
+            list.push_back((*tags)[i].String());
+        }
+        _tags = std::move(list);
+        _haveTags = true;
+    }
     const JsonNode* layers = settings.Find("layers");
     if (!layers) return;
     std::array<std::string, 32> names;
@@ -49,6 +59,13 @@ int LayerNames::IndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < _names.size(); ++i)
         if (_names[i] == name) return static_cast<int>(i);
     return -1;
+}
+
+bool LayerNames::KnowsTag(std::string_view tag) const {
+    if (!_haveTags || tag == "Untagged") return true;
+    for (const std::string& t : _tags)
+        if (t == tag) return true;
+    return false;
 }
 
 const std::string& LayerNames::NameOf(int layer) const {
