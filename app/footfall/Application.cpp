@@ -5,6 +5,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/NullEventSource.h"
+#include "engine/input/SdlEventSource.h"
+#include "engine/render/DevGallery.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/GlesBackend.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
@@ -13,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #ifndef FOOTFALL_DEFAULT_CONTENT_DIR
@@ -24,6 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kHeadlessDefaultFrames = 120;
+constexpr int kScreenshotDefaultFrames = 60;
 
 fs::path ContentFolder(const Options& o) {
     if (!o.contentDir.empty()) return o.contentDir;
@@ -62,7 +73,42 @@ int RunGame(const Options& options) {
         }
     }
 
+    if (options.screenshot && options.headless)
+        return Fail("--screenshot needs a window to draw in; leave out --headless");
+
+    // Presentation: a window with GL ES and SDL input, or nothing at all when headless or when no
+    // display can be opened (then the game runs exactly as with --headless).
+    std::unique_ptr<engine::render::Window> window;
+    if (!options.headless) {
+        engine::render::WindowSettings settings;
+        settings.vsync = !options.screenshot;
+        settings.allowOffscreen = options.screenshot.has_value();
+        std::string why;
+        window = engine::render::Window::Open(settings, why);
+        if (!window) {
+            if (options.screenshot) return Fail("cannot take a screenshot: " + why);
+            engine::Log().info("No window: {}; running headless", why);
+        }
+    }
+    std::unique_ptr<engine::render::RenderBackend> backend;
+    std::unique_ptr<engine::input::EventSource> events;
+    try {
+        if (window) {
+            backend = std::make_unique<engine::render::GlesBackend>(*window);
+            events = std::make_unique<engine::input::SdlEventSource>(window->NativeHandle());
+        } else {
+            backend = std::make_unique<engine::render::NullBackend>();
+            events = std::make_unique<engine::input::NullEventSource>();
+        }
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    engine::input::InputSystem input(*events);
+
     engine::World world;
+    engine::render::RenderSystem renderer(world, *backend);
+    world.AddSystem(&input);
+    world.AddSystem(&renderer);
     try {
         world.Scenes().LoadBuildList(content / "build.json");
     } catch (const std::exception& e) {
@@ -70,22 +116,41 @@ int RunGame(const Options& options) {
     }
     if (world.Scenes().BuildList().empty()) return Fail((content / "build.json").string() + ": /scenes: no scenes listed");
     RegisterBuiltinScenes(world, content);
+    if (!fs::exists(content / "scenes" / (std::string(engine::render::kDevGalleryScene) + ".json")))
+        engine::render::RegisterDevGallery(world.Scenes());
 
     const std::string start = options.scene.value_or(world.Scenes().BuildList().front());
     if (!world.Scenes().LoadScene(start)) return Fail("scene '" + start + "' is not in the build list");
 
-    const bool headless = true;  // the window backend joins with the renderer
-    if (!options.headless) engine::Log().info("No window backend in this build; running headless");
-    const int frames = options.frames > 0 ? options.frames : kHeadlessDefaultFrames;
+    // Headless runs and screenshots step a fixed delta so they are reproducible; a window runs
+    // on real time, paced to the target frame rate or the display.
+    const bool fixedStep = !window || options.screenshot;
+    const int frames = options.frames > 0 ? options.frames
+                       : options.screenshot ? kScreenshotDefaultFrames
+                       : window         ? -1
+                                        : kHeadlessDefaultFrames;
+    engine::render::FramePacer pacer;
+    float realDelta = 1.0f / 60.0f;
+    int ran = 0;
 
     const auto began = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
+    for (; frames < 0 || ran < frames; ++ran) {
         const int fps = engine::Time::TargetFrameRate();
-        world.Frame(headless && fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f);
+        if (options.screenshot && ran == frames - 1) renderer.RequestScreenshot(*options.screenshot);
+        world.Frame(fixedStep ? (fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f) : realDelta);
         if (world.Scenes().FailedLoads() > 0) return Fail("a scene failed to load (see the log above)");
+        if (input.QuitRequested()) {
+            ++ran;
+            break;
+        }
+        if (window && input.Keys().Pressed(engine::input::Key::F11)) window->ToggleFullscreen();
+        if (window && !fixedStep) realDelta = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
     }
+    if (options.screenshot && !renderer.ScreenshotWritten())
+        return Fail("screenshot not written: " + (renderer.ScreenshotError().empty() ? std::string("the run ended first")
+                                                                                      : renderer.ScreenshotError()));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    engine::Log().info("Ran {} frames in {:.3f} s; scene '{}', {} objects; data in {}", frames, seconds,
+    engine::Log().info("Ran {} frames in {:.3f} s; scene '{}', {} objects; data in {}", ran, seconds,
                        world.ActiveScene().Name(), world.ObjectCount(), dataFolder.string());
     return 0;
 }

@@ -14,6 +14,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> scene;     // start here instead of the build list's first scene
     std::optional<std::string> culture;   // number and date formats; else FOOTFALL_CULTURE, else en-US
+    std::optional<std::string> screenshot;  // write the last frame (--frames, default 60) here as PNG
 };
 
 // Parses argv. On --help or a bad option returns the exit code to end with (message printed).

@@ -1,0 +1,95 @@
+#include "engine/render/LegMesh.h"
+
+#include "engine/math/Scalar.h"
+#include "engine/render/MeshBuilder.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine::render {
+namespace {
+
+// Linear hand-over from bone a to bone b across [centre − half, centre + half] (going down).
+BoneWeight Blend(int a, int b, float y, float centre, float half) {
+    const float t = math::Clamp01((centre + half - y) / (2.0f * half));
+    BoneWeight w;
+    w.bone = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), 0, 0};
+    w.weight = {1.0f - t, t, 0.0f, 0.0f};
+    return w;
+}
+
+}  // namespace
+
+LegRig LegMesh::Build(const LegShape& s) {
+    const float knee = -s.thighLength;
+    const float ankle = knee - s.shinLength;
+    const float blend = 0.06f;
+
+    MeshBuilder b;
+    b.SetSkinRule([=](const math::Vector3& p) {
+        if (p.y > (knee + ankle) * 0.5f) return Blend(0, 1, p.y, knee, blend);
+        return Blend(1, 2, p.y, ankle, blend * 0.6f);
+    });
+
+    const float hem = ankle + 0.13f;
+    const auto radiusAt = [&](float y) {
+        if (y >= knee) return math::LerpUnclamped(s.hipRadius, s.kneeRadius, y / knee);
+        return math::LerpUnclamped(s.kneeRadius, s.ankleRadius, (y - knee) / (ankle - knee));
+    };
+    const math::Vector3 inside(0.0f, (knee + ankle) * 0.5f, 0.0f);
+
+    // Trouser leg from the hip past the knee; extra rings round the knee keep the bend smooth.
+    b.SetColor(s.trousers);
+    std::vector<math::Vector2> trouser{{0.0f, 0.0f}};
+    for (float y : {0.0f, knee * 0.5f, knee + 0.08f, knee + 0.03f, knee - 0.03f, knee - 0.08f, (knee + hem) * 0.5f, hem})
+        trouser.push_back(math::Vector2(radiusAt(y) * (y == hem ? 1.08f : 1.0f), y));
+    trouser.push_back({0.0f, hem});
+    b.AddLathe(trouser, s.segments, inside);
+
+    // Sock from the hem to the ankle.
+    b.SetColor(s.sock);
+    std::vector<math::Vector2> sock{{0.0f, hem}};
+    for (float y : {hem, ankle + 0.04f, ankle - 0.01f}) sock.push_back(math::Vector2(radiusAt(y), y));
+    sock.push_back({0.0f, ankle - 0.01f});
+    b.AddLathe(sock, s.segments, math::Vector3(0.0f, (hem + ankle) * 0.5f, 0.0f));
+
+    // The shoe: upper, toe cap, a coloured stripe on each side and the sole.
+    const float heel = -0.07f;
+    const float shoeTop = ankle + 0.02f;
+    const float soleTop = shoeTop - s.footHeight;
+    std::vector<Primitive> parts;
+    Primitive upper;
+    upper.size = {s.footWidth, s.footHeight, s.footLength * 0.75f};
+    upper.position = {0.0f, shoeTop - s.footHeight * 0.5f, heel + upper.size.z * 0.5f};
+    upper.color = s.shoe;
+    parts.push_back(upper);
+    Primitive toe = upper;
+    toe.size = {s.footWidth * 0.96f, s.footHeight * 0.62f, s.footLength * 0.3f};
+    toe.position = {0.0f, soleTop + toe.size.y * 0.5f, heel + s.footLength - toe.size.z * 0.5f};
+    parts.push_back(toe);
+    for (float side : {-1.0f, 1.0f}) {
+        Primitive stripe;
+        stripe.size = {0.006f, s.footHeight * 0.35f, s.footLength * 0.45f};
+        stripe.position = {side * (s.footWidth * 0.5f + 0.003f), soleTop + s.footHeight * 0.45f, heel + 0.1f};
+        stripe.rotation = glm::angleAxis(glm::radians(-12.0f), glm::vec3(1, 0, 0));
+        stripe.color = s.accent;
+        parts.push_back(stripe);
+    }
+    Primitive sole;
+    sole.size = {s.footWidth * 1.08f, 0.028f, s.footLength + 0.02f};
+    sole.position = {0.0f, soleTop - 0.012f, heel + s.footLength * 0.5f};
+    sole.color = s.sole;
+    parts.push_back(sole);
+    for (const Primitive& p : parts) b.AddPrimitive(p);
+
+    LegRig rig;
+    rig.mesh = b.Build("SkinnedLeg");
+    rig.boneLocalPositions = {math::Vector3(0.0f), math::Vector3(0.0f, knee, 0.0f),
+                              math::Vector3(0.0f, ankle - knee, 0.0f)};
+    rig.mesh->SetBindPoses({glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), math::Vector3(0.0f, -knee, 0.0f)),
+                            glm::translate(glm::mat4(1.0f), math::Vector3(0.0f, -ankle, 0.0f))});
+    return rig;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,88 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+
+namespace engine::render {
+namespace {
+RenderSystem* g_current = nullptr;
+}
+
+RenderSystem::RenderSystem(World& world, RenderBackend& backend)
+    : _world(world), _backend(backend), _previous(g_current) {
+    g_current = this;
+    _cameras.reserve(8);
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = _previous;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+void RenderSystem::AddOverlay(RenderOverlay* overlay) {
+    if (std::find(_overlays.begin(), _overlays.end(), overlay) == _overlays.end()) _overlays.push_back(overlay);
+}
+
+void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
+    _overlays.erase(std::remove(_overlays.begin(), _overlays.end(), overlay), _overlays.end());
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path file) {
+    _screenshotFile = std::move(file);
+    _screenshotWritten = false;
+    _screenshotError.clear();
+}
+
+void RenderSystem::SortCameras(std::vector<Camera*>& cameras) {
+    std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->Sequence() < b->Sequence();
+    });
+}
+
+void RenderSystem::Render() {
+    const glm::ivec2 size = _backend.TargetSize();
+    RenderRegistry* registry = RenderRegistry::Find(_world);
+    _cameras.clear();
+    if (registry) {
+        const float dt = _world.TimeData().delta;
+        const float now = static_cast<float>(_world.TimeData().clock);
+        for (ParticleSystem* p : registry->particles.Items()) p->Simulate(dt);
+        for (TrailRenderer* t : registry->trails.Items()) t->Sample(now);
+        _cameras.assign(registry->cameras.Items().begin(), registry->cameras.Items().end());
+        SortCameras(_cameras);
+    }
+
+    _backend.BeginFrame();
+    if (registry) {
+        const Environment environment = DrawListBuilder::EnvironmentOf(*registry);
+        for (Camera* camera : _cameras) {
+            camera->SetTargetSize(size.x, size.y);
+            _builder.Build(*camera, *registry, environment, _list);
+            _backend.Draw(_list);
+        }
+    }
+    for (RenderOverlay* overlay : _overlays) overlay->DrawOverlay(_backend, size);
+
+    if (!_screenshotFile.empty()) {
+        if (!_backend.ReadPixels(_image)) {
+            _screenshotError = std::string("the ") + _backend.Name() + " renderer keeps no pixels to save";
+        } else if (WritePng(_image, _screenshotFile, _screenshotError)) {
+            _screenshotWritten = true;
+            Log().info("Screenshot of frame {} written to {} ({}x{})", _world.TimeData().frameCount,
+                       _screenshotFile.string(), _image.width, _image.height);
+        }
+        if (!_screenshotError.empty()) Log().error("Screenshot not written: {}", _screenshotError);
+        _screenshotFile.clear();
+    }
+    _backend.EndFrame();
+}
+
+}  // namespace engine::render

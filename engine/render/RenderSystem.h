@@ -1,0 +1,75 @@
+#pragma once
+// RenderSystem: the renderer's place in the world's frame (the Render slot, after the late hooks
+// and deferred destructions). Each frame it advances live particle systems (scaled time) and
+// samples live trails, then draws every live camera in ascending depth (ties: the order they went
+// live) through the backend: each camera's draw list holds only the layers of its culling mask.
+// Overlays (the UI canvas) draw after the cameras. A requested screenshot is read from the
+// finished picture just before it is shown.
+#include "engine/core/WorldSystem.h"
+#include "engine/render/DrawListBuilder.h"
+#include "engine/render/RenderBackend.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace engine::render {
+
+class RenderOverlay {
+public:
+    virtual ~RenderOverlay() = default;
+    // Draws with the backend after all cameras; size is the frame in pixels.
+    virtual void DrawOverlay(RenderBackend& backend, glm::ivec2 size) = 0;
+};
+
+class RenderSystem final : public WorldSystem {
+public:
+    RenderSystem(World& world, RenderBackend& backend);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The render system of the current world's frame, when one is registered.
+    static RenderSystem* Current();
+
+    void Render() override;
+
+    RenderBackend& Backend() { return _backend; }
+    void AddOverlay(RenderOverlay* overlay);
+    void RemoveOverlay(RenderOverlay* overlay);
+
+    // Writes the next rendered frame to file as PNG. Afterwards ScreenshotError() is empty on
+    // success, or says why not (a backend without pixels, a file that cannot be written).
+    void RequestScreenshot(std::filesystem::path file);
+    bool ScreenshotPending() const { return !_screenshotFile.empty(); }
+    bool ScreenshotWritten() const { return _screenshotWritten; }
+    const std::string& ScreenshotError() const { return _screenshotError; }
+
+    // The cameras of the last frame in drawing order, and what the backend was given.
+    const std::vector<Camera*>& CamerasDrawn() const { return _cameras; }
+    FrameStats LastFrame() const { return _backend.LastFrame(); }
+    // The draw list of the last camera drawn.
+    const DrawList& LastDrawList() const { return _list; }
+
+    // Orders cameras for drawing: ascending depth, then the order they went live.
+    static void SortCameras(std::vector<Camera*>& cameras);
+
+private:
+    World& _world;
+    RenderBackend& _backend;
+    DrawListBuilder _builder;
+    DrawList _list;
+    std::vector<Camera*> _cameras;
+    std::vector<RenderOverlay*> _overlays;
+    std::filesystem::path _screenshotFile;
+    std::string _screenshotError;
+    bool _screenshotWritten = false;
+    Image _image;
+    RenderSystem* _previous = nullptr;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,9 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Object.h"
+
+namespace engine::render {
+
+int Renderer::Layer() const { return GetObject().Layer(); }
+
+}  // namespace engine::render
