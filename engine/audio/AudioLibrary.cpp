@@ -8,6 +8,11 @@
 
 namespace engine::audio {
 
+AudioLibrary& AudioLibrary::Shared() {
+    static AudioLibrary library;
+    return library;
+}
+
 std::size_t AudioLibrary::LoadFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))

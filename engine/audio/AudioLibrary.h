@@ -17,6 +17,9 @@ namespace engine::audio {
 
 class AudioLibrary {
 public:
+    // The process-wide library the application fills at start-up and game code reads.
+    static AudioLibrary& Shared();
+
     // Every *.json directly in folder, in name order. Returns how many clips were added.
     std::size_t LoadFolder(const std::filesystem::path& folder);
     // One description; replaces a clip of the same name.

@@ -2,6 +2,8 @@
 // One level of the list: authored number and time limit, the template that builds it and its
 // music. Its stars and opened flag live in the store, never in the record.
 #include "engine/core/Notification.h"
+#include "engine/data/Fields.h"
+#include "engine/data/Template.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +15,8 @@ class LevelInfo {
 public:
     std::int32_t Number = 0;
     float GameTime = 0.0f;
-    std::string LevelTemplate;  // content path of the level's template
-    std::string Music;          // name of the level's music clip
+    engine::data::TemplateRef LevelTemplate;
+    std::string Music;  // name of the level's music clip in the audio library
 
     bool isStartOpened() const { return Number < 2; }
     std::int32_t Stars() const;
@@ -31,6 +33,11 @@ public:
         LevelTemplate = o.LevelTemplate;
         Music = o.Music;
         return *this;
+    }
+
+    static void Describe(engine::data::Fields<LevelInfo>& f) {
+        f("Number", &LevelInfo::Number)("GameTime", &LevelInfo::GameTime)("LevelTemplate", &LevelInfo::LevelTemplate)(
+            "Music", &LevelInfo::Music);
     }
 
 private:

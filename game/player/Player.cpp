@@ -1,0 +1,42 @@
+#include "game/player/Player.h"
+
+namespace game::player {
+namespace {
+engine::Notification<>& Dead() {
+    static engine::Notification<> n;
+    return n;
+}
+engine::Notification<>& Resurrected() {
+    static engine::Notification<> n;
+    return n;
+}
+}  // namespace
+
+engine::Notification<>& Player::OnPlayerDead() { return Dead(); }
+engine::Notification<>& Player::OnPlayerResurrect() { return Resurrected(); }
+
+void Player::ResetForTests() {
+    Dead().Clear();
+    Resurrected().Clear();
+}
+
+void Player::OnDead() {
+    Damageable::OnDead();
+    if (auto* b = brain.Get()) b->SetEnabled(false);
+    Dead().Raise();
+}
+
+void Player::Resurrect() {
+    if (auto* b = brain.Get()) b->SetEnabled(true);
+    Entity::Resurrect();
+    Resurrected().Raise();
+}
+
+void Player::OnTriggerBegin(engine::physics::Collider& other) {
+    // Receivers may end the level or destroy things: walk a snapshot of handles.
+    const std::vector<engine::Ref<TriggerReceiver>> receivers = TriggerReceivers;
+    for (const auto& r : receivers)
+        if (TriggerReceiver* receiver = r.Get()) receiver->Receive(other);
+}
+
+}  // namespace game::player
