@@ -23,7 +23,7 @@ QueryFilter FilterFor(const ColliderRecord& capsule) {
     return f;
 }
 
-// The deepest penetration of the capsule into anything solid, as a push out of it.
+// The deepest penetration of the capsule into static or kinematic geometry, as a push out of it.
 class PenetrationCallback final : public btCollisionWorld::ContactResultCallback {
 public:
     PenetrationCallback(const PhysicsWorldImpl& impl, const btCollisionObject& self, const QueryFilter& filter)
@@ -33,7 +33,8 @@ public:
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == &_self) return false;
         const FilterInfo* f = _impl.InfoOf(object);
-        if (!f || f->trigger || (f->layerBits & _filter.layerMask) == 0) return false;
+        // Simulated bodies get out of the capsule's way themselves: the capsule is never pushed.
+        if (!f || f->trigger || f->dynamic || (f->layerBits & _filter.layerMask) == 0) return false;
         return !(_filter.ignoreBody && f->bodyId == _filter.ignoreBody->id);
     }
 

@@ -993,6 +993,10 @@ void PhysicsWorldImpl::SyncColliders() {
             MarkPending(c);  // a different filter or a different place in its body
             continue;
         }
+        if (v != c.version && !c.character && HomeOf(c) != c.body) {
+            MarkPending(c);  // moved under (or out from under) a body
+            continue;
+        }
         const WorldShape ws = comp.GetWorldShape();
         c.version = t.Version();
         c.fields = f;

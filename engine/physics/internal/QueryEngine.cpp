@@ -113,8 +113,9 @@ public:
         if (_skip && std::find(_skip->begin(), _skip->end(), c) != _skip->end()) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // Contacts the sweep is already leaving are not hits (the cast starts touching them).
-        if (n.dot(_direction) > 1e-4f) return m_closestHitFraction;
+        // Only what the sweep runs into blocks it: a contact it slides past or moves away from
+        // (touching at the start) is no hit.
+        if (n.dot(_direction) > -1e-3f) return m_closestHitFraction;
         RaycastHit hit;
         hit.point = ToGlm(r.m_hitPointLocal);
         hit.normal = UnitOrZero(ToGlm(n));
