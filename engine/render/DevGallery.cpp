@@ -106,12 +106,12 @@ public:
 
     void OnUpdate() override {
         const float phase = math::Repeat(Time::Now() + offset, period) / period;
-        static const std::vector<std::array<float, 2>> hip{{0.0f, 10.0f}, {0.25f, 28.0f}, {0.45f, -98.0f},
-                                                           {0.62f, -92.0f}, {1.0f, 10.0f}};
+        static const std::vector<std::array<float, 2>> hip{{0.0f, 10.0f}, {0.25f, 28.0f}, {0.45f, -105.0f},
+                                                           {0.62f, -100.0f}, {1.0f, 10.0f}};
         static const std::vector<std::array<float, 2>> knee{{0.0f, 6.0f}, {0.25f, 85.0f}, {0.45f, 4.0f},
                                                             {0.62f, 4.0f}, {0.82f, 45.0f}, {1.0f, 6.0f}};
-        static const std::vector<std::array<float, 2>> ankle{{0.0f, 0.0f}, {0.25f, 25.0f}, {0.45f, 15.0f},
-                                                             {0.62f, 15.0f}, {1.0f, 0.0f}};
+        static const std::vector<std::array<float, 2>> ankle{{0.0f, 0.0f}, {0.25f, 30.0f}, {0.45f, 55.0f},
+                                                             {0.62f, 50.0f}, {1.0f, 0.0f}};
         bones[0]->SetLocalRotation(math::Euler(Curve(hip, phase) * amplitude, 0.0f, 0.0f));
         bones[1]->SetLocalRotation(math::Euler(Curve(knee, phase) * amplitude, 0.0f, 0.0f));
         bones[2]->SetLocalRotation(math::Euler(Curve(ankle, phase) * amplitude, 0.0f, 0.0f));
@@ -212,7 +212,7 @@ const Color kFloorA{0.86f, 0.84f, 0.79f, 1.0f};
 const Color kFloorB{0.80f, 0.78f, 0.73f, 1.0f};
 const Color kTeal{0.27f, 0.60f, 0.64f, 1.0f};
 const Color kCoral{0.93f, 0.50f, 0.38f, 1.0f};
-const Color kCeiling{0.92f, 0.92f, 0.94f, 1.0f};
+const Color kCeiling{0.80f, 0.81f, 0.84f, 1.0f};
 const Color kTrim{0.24f, 0.26f, 0.30f, 1.0f};
 const Color kWood{0.80f, 0.60f, 0.37f, 1.0f};
 const Color kWoodDark{0.56f, 0.39f, 0.22f, 1.0f};
@@ -325,21 +325,22 @@ void BuildDevGallery(World& w) {
     // Scene look: one sun through the ceiling lights, soft ambient, hazy distance.
     Object* env = w.CreateObject("Environment");
     auto* settings = env->AddComponent<RenderSettings>();
-    settings->ambientLight = {0.50f, 0.52f, 0.60f, 1.0f};
+    settings->ambientLight = {0.56f, 0.58f, 0.66f, 1.0f};
     settings->fog = true;
     settings->fogColor = {0.74f, 0.80f, 0.88f, 1.0f};
     settings->fogStartDistance = 9.0f;
     settings->fogEndDistance = 38.0f;
     Object* sun = w.CreateObject("Sun");
-    sun->GetTransform().SetRotation(math::Euler(52.0f, -35.0f, 0.0f));
+    sun->GetTransform().SetRotation(math::Euler(48.0f, 28.0f, 0.0f));
     auto* light = sun->AddComponent<Light>();
     light->color = {1.0f, 0.95f, 0.86f, 1.0f};
-    light->intensity = 0.62f;
+    light->intensity = 0.58f;
 
     // The room: 12 m × 16 m, 3.5 m high, a doorway in the far wall onto a long corridor.
     const float H = 3.5f;
     Place(w, "Floor", Tiles(12.0f, 16.0f, 1.0f), lit, {0, 0, 0});
-    Place(w, "Ceiling", MeshBuilder::Compose({Box({12.0f, 0.1f, 16.0f}, {0, 0, 0}, kCeiling)}, "Ceiling"), lit,
+    // The ceiling only ever faces away from the sun; unlit, it keeps the pale tone of a lit room.
+    Place(w, "Ceiling", MeshBuilder::Compose({Box({12.0f, 0.1f, 16.0f}, {0, 0, 0}, kCeiling)}, "Ceiling"), glow,
           {0, H + 0.05f, 0});
     auto sideWall = MeshBuilder::Compose({Box({0.2f, H, 16.0f}, {0, 0, 0}, kTeal),
                                           Box({0.24f, 0.16f, 16.0f}, {0, -H * 0.5f + 0.08f, 0}, kTrim)},
@@ -392,12 +393,12 @@ void BuildDevGallery(World& w) {
                                               return p;
                                           }()},
                                           "Ramp"),
-          lit, {-2.6f, 0.4f, 6.2f}, math::Euler(0, 180, 0));
-    Place(w, "Pillar",
-          MeshBuilder::Compose({Cylinder(0.28f, H, {0, 0, 0}, {0.93f, 0.92f, 0.9f, 1.0f}, 10),
-                                Box({0.8f, 0.2f, 0.8f}, {0, -H * 0.5f + 0.1f, 0}, kTrim)},
-                               "Pillar"),
-          lit, {-1.8f, H * 0.5f, 1.2f});
+          lit, {3.0f, 0.4f, 6.7f}, math::Euler(0, 90, 0));
+    auto pillar = MeshBuilder::Compose({Cylinder(0.2f, H, {0, 0, 0}, {0.93f, 0.92f, 0.9f, 1.0f}, 10),
+                                        Box({0.56f, 0.2f, 0.56f}, {0, -H * 0.5f + 0.1f, 0}, kTrim)},
+                                       "Pillar");
+    Place(w, "Pillar", pillar, lit, {doorX - 1.35f, H * 0.5f, 7.55f});
+    Place(w, "Pillar", pillar, lit, {doorX + 1.35f, H * 0.5f, 7.55f});
     // A lamp on a stand; an orb circles it trailing a streak.
     Place(w, "Lamp",
           MeshBuilder::Compose({Cylinder(0.25f, 0.06f, {0, 0.03f, 0}, kTrim, 12),
@@ -425,25 +426,29 @@ void BuildDevGallery(World& w) {
           MeshBuilder::Compose({Box({0.08f, 2.2f, 0.08f}, {-1.0f, 1.1f, 0}, kTrim), Box({0.08f, 2.2f, 0.08f}, {1.0f, 1.1f, 0}, kTrim),
                                 Box({2.08f, 0.08f, 0.08f}, {0, 2.2f, 0}, kTrim), Box({2.08f, 0.12f, 0.12f}, {0, 0.06f, 0}, kTrim)},
                                "GlassFrame"),
-          lit, {3.4f, 0.0f, 1.0f}, math::Euler(0, -60, 0));
+          lit, {4.1f, 0.0f, 1.2f}, math::Euler(0, 25, 0));
     Place(w, "Glass", MeshBuilder::Compose({Box({1.92f, 2.05f, 0.02f}, {0, 0, 0}, Color::White())}, "Glass"), glass,
-          {3.4f, 1.15f, 1.0f}, math::Euler(0, -60, 0));
+          {4.1f, 1.15f, 1.2f}, math::Euler(0, 25, 0));
 
     // Enemies: a red grunt in the room, a purple gunner down the corridor.
     Place(w, "Grunt", Enemy({0.86f, 0.22f, 0.20f, 1.0f}), lit, {-1.0f, 0.0f, 4.6f}, math::Euler(0, 200, 0));
     Place(w, "Gunner", Enemy({0.56f, 0.30f, 0.82f, 1.0f}), lit, {doorX + 0.3f, 0.0f, 15.0f}, math::Euler(0, 170, 0));
 
-    // The skinned leg on a display stand, swinging side to side in view.
+    // The skinned leg hanging from a display hip, kicking across the view.
+    const LegShape legShape;
+    const Color trousers = legShape.trousers;
     Place(w, "LegStand",
-          MeshBuilder::Compose({Box({0.5f, 0.08f, 0.5f}, {0, 0.04f, 0}, kTrim), Box({0.06f, 1.45f, 0.06f}, {0, 0.76f, -0.32f}, kTrim),
-                                Box({0.3f, 0.06f, 0.4f}, {0, 1.48f, -0.15f}, kTrim)},
+          MeshBuilder::Compose({Box({0.6f, 0.06f, 0.6f}, {0, 0.03f, 0}, kTrim), Box({0.05f, 1.3f, 0.05f}, {0, 0.68f, -0.26f}, kTrim),
+                                Box({0.3f, 0.05f, 0.05f}, {0, 1.3f, -0.26f}, kTrim),
+                                Box({0.26f, 0.2f, 0.24f}, {0, 1.26f, 0}, trousers),
+                                Box({0.28f, 0.05f, 0.26f}, {0, 1.385f, 0}, {0.25f, 0.18f, 0.12f, 1.0f})},
                                "LegStand"),
-          lit, {2.0f, 0.0f, 3.6f}, math::Euler(0, -90, 0));
-    Leg(w, "DisplayLeg", {2.0f, 1.45f, 3.6f}, math::Euler(0, -90, 0), nullptr, 0, lit, 2.4f, 0.3f, 0.6f);
+          lit, {-1.5f, 0.0f, 1.2f}, math::Euler(0, -90, 0));
+    Leg(w, "DisplayLeg", {-1.5f, 1.2f, 1.2f}, math::Euler(0, -90, 0), nullptr, 0, lit, 2.4f, 0.3f, 0.7f);
 
     // Sparks bursting off the crates now and then.
     Object* sparks = w.CreateObject("Sparks");
-    sparks->GetTransform().SetPositionAndRotation({-3.7f, 1.1f, 2.6f}, math::Euler(-60, 150, 0));
+    sparks->GetTransform().SetPositionAndRotation({-3.5f, 1.0f, 2.4f}, math::Euler(-55, 140, 0));
     auto* spark = sparks->AddComponent<ParticleSystem>();
     spark->burstCount = 40;
     spark->maxParticles = 120;
@@ -452,8 +457,11 @@ void BuildDevGallery(World& w) {
     spark->startSpeedMax = 4.5f;
     spark->lifetimeMin = 0.5f;
     spark->lifetimeMax = 0.9f;
-    spark->sizeMin = 0.05f;
-    spark->sizeMax = 0.1f;
+    spark->sizeMin = 0.08f;
+    spark->sizeMax = 0.16f;
+    spark->material = Material::Unlit(Color::White(), "Sparks");
+    spark->material->blend = Blend::Alpha;
+    spark->material->texture = Texture::SoftDot();
     spark->gravityModifier = 1.0f;
     spark->startColor = {1.0f, 0.85f, 0.35f, 1.0f};
     spark->endColor = {1.0f, 0.3f, 0.05f, 0.0f};
@@ -483,8 +491,8 @@ void BuildDevGallery(World& w) {
     overlayCamera->nearClipPlane = 0.03f;
     overlayCamera->farClipPlane = 10.0f;
 
-    Leg(w, "FirstPersonLeg", {0.08f, -0.62f, 0.05f}, math::Euler(0, -6, 0), &fp->GetTransform(), kGalleryWeaponLayer,
-        overlay, 1.6f, 0.1f, 1.0f);
+    Leg(w, "FirstPersonLeg", {0.42f, -0.44f, 0.34f}, math::Euler(0, -58, 0), &fp->GetTransform(), kGalleryWeaponLayer,
+        overlay, 1.6f, -0.2f, 1.0f);
     Object* gun = Place(w, "FirstPersonGun", Gun(), overlay, {0.3f, -0.26f, 0.55f}, math::Euler(2, -4, 0),
                         &fp->GetTransform(), kGalleryWeaponLayer);
     Object* muzzle = w.CreateObject("Muzzle", &gun->GetTransform());
@@ -511,10 +519,10 @@ void BuildDevGallery(World& w) {
           MeshBuilder::Compose({Cylinder(0.4f, 0.9f, {0, 0.45f, 0}, {0.42f, 0.46f, 0.52f, 1.0f}, 8),
                                 Cylinder(0.45f, 0.06f, {0, 0.93f, 0}, kTrim, 8)},
                                "Pedestal"),
-          lit, {1.6f, 0.0f, 0.8f});
-    Object* pickup = Place(w, "GunPickup", Gun(), lit, {1.6f, 1.25f, 0.8f});
+          lit, {2.0f, 0.0f, 2.2f});
+    Object* pickup = Place(w, "GunPickup", Gun(), lit, {2.0f, 1.25f, 2.2f});
     pickup->GetTransform().SetLocalScale(Vector3(1.8f));
-    pickup->AddComponent<GallerySpin>()->base = {1.6f, 1.25f, 0.8f};
+    pickup->AddComponent<GallerySpin>()->base = {2.0f, 1.25f, 2.2f};
 }
 
 void RegisterDevGallery(SceneManager& scenes) { scenes.Register(kDevGalleryScene, BuildDevGallery); }

@@ -80,7 +80,7 @@ void main() {
         vec3 n = normalize(v_normal);
         float diffuse = max(dot(n, -u_lightDirection), 0.0);
         // Faces turned to the sky take a little more ambient than faces turned to the floor.
-        vec3 light = u_ambient * (0.8 + 0.25 * n.y) + u_lightColor * diffuse;
+        vec3 light = u_ambient * (0.85 + 0.15 * n.y) + u_lightColor * diffuse;
         c.rgb *= light;
     }
     if (u_fog == 1) {

@@ -76,6 +76,21 @@ LegRig LegMesh::Build(const LegShape& s) {
         stripe.color = s.accent;
         parts.push_back(stripe);
     }
+    // Heel tab and laces.
+    Primitive tab;
+    tab.size = {s.footWidth * 0.5f, s.footHeight * 0.55f, 0.02f};
+    tab.position = {0.0f, shoeTop - s.footHeight * 0.3f, heel - 0.008f};
+    tab.color = s.accent;
+    parts.push_back(tab);
+    for (int i = 0; i < 3; ++i) {
+        Primitive lace;
+        lace.size = {s.footWidth * 0.7f, 0.012f, 0.018f};
+        lace.position = {0.0f, shoeTop + 0.004f - 0.012f * static_cast<float>(i),
+                         heel + s.footLength * 0.42f + 0.04f * static_cast<float>(i)};
+        lace.rotation = glm::angleAxis(glm::radians(-14.0f), glm::vec3(1, 0, 0));
+        lace.color = s.sole;
+        parts.push_back(lace);
+    }
     Primitive sole;
     sole.size = {s.footWidth * 1.08f, 0.028f, s.footLength + 0.02f};
     sole.position = {0.0f, soleTop - 0.012f, heel + s.footLength * 0.5f};
