@@ -1,0 +1,263 @@
+#include "engine/nav/NavMesh.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/internal/DetourState.h"
+#include "engine/nav/internal/RecastBuilder.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace engine::nav {
+namespace {
+
+std::vector<std::pair<const World*, NavMesh*>>& Registry() {
+    static std::vector<std::pair<const World*, NavMesh*>> registry;
+    return registry;
+}
+
+// A baked mesh file: this header, then Detour's tile data.
+struct FileHeader {
+    char magic[4] = {'F', 'F', 'N', 'M'};
+    std::uint32_t version = 1;
+    std::uint32_t dataSize = 0;
+    float agentRadius = 0, agentHeight = 0, agentClimb = 0, agentSlope = 0;
+};
+
+bool IsSource(const physics::Collider& c, std::uint32_t layers) {
+    const Object& o = c.GetObject();
+    if (layers & (1u << std::clamp(o.Layer(), 0, 31))) return true;
+    for (const Transform* t = &o.GetTransform(); t; t = t->Parent()) {
+        const auto* marker = t->GetObject().GetComponent<NavMeshSource>();
+        if (marker && (marker->includeChildren || t == &o.GetTransform())) return true;
+    }
+    return false;
+}
+
+bool OnABody(const physics::Collider& c) {
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        if (t->GetObject().GetComponent<physics::Rigidbody>()) return true;
+    return false;
+}
+
+}  // namespace
+
+NavMesh::NavMesh(World& world, const NavMeshSettings& settings)
+    : _world(world), _settings(settings), _state(std::make_unique<internal::DetourState>()) {
+    _state->filter.setIncludeFlags(0xffff);
+    _state->filter.setExcludeFlags(0);
+    Registry().emplace_back(&world, this);
+    world.AddSystem(this);
+}
+
+NavMesh::~NavMesh() {
+    _world.RemoveSystem(this);
+    auto& reg = Registry();
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }), reg.end());
+}
+
+NavMesh* NavMesh::Find(const World& world) {
+    for (const auto& [w, mesh] : Registry())
+        if (w == &world) return mesh;
+    return nullptr;
+}
+
+bool NavMesh::HasMesh() const { return _state->mesh != nullptr; }
+
+std::size_t NavMesh::PolygonCount() const {
+    if (!_state->mesh) return 0;
+    std::size_t n = 0;
+    const dtNavMesh& m = *_state->mesh;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = m.getTile(i); tile && tile->header) n += static_cast<std::size_t>(tile->header->polyCount);
+    return n;
+}
+
+void NavMesh::Clear() {
+    _state->query.reset();
+    _state->mesh.reset();
+}
+
+void NavMesh::SceneUnloading(Scene&) { Clear(); }
+
+NavStatus NavMesh::Build() {
+    std::vector<physics::Collider*> colliders;
+    _world.FindObjectsOfType(colliders);
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (const physics::Collider* c : colliders) {
+        if (!c->IsLive() || c->isTrigger || !IsSource(*c, _settings.sourceLayers) || OnABody(*c)) continue;
+        physics::AppendTriangles(c->GetWorldShape(), vertices, indices);
+    }
+    if (indices.empty()) return NavStatus::Error("navigation build: no static colliders marked as walkable geometry");
+    return BuildFromTriangles(vertices, indices);
+}
+
+NavStatus NavMesh::BuildFromTriangles(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices) {
+    unsigned char* data = nullptr;
+    int size = 0;
+    const NavStatus built = internal::RecastBuilder(_settings).Build(vertices, indices, &data, &size);
+    if (!built) return built;
+    return Adopt(data, size, "navigation build");
+}
+
+NavStatus NavMesh::Adopt(unsigned char* data, int size, const std::string& where) {
+    std::unique_ptr<dtNavMesh, internal::NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh) {
+        dtFree(data);
+        return NavStatus::Error(where + ": out of memory");
+    }
+    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return NavStatus::Error(where + ": not a navigation mesh Detour can read");
+    }
+    std::unique_ptr<dtNavMeshQuery, internal::QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), _settings.maxSearchNodes)))
+        return NavStatus::Error(where + ": the path query could not be prepared");
+    _state->query = std::move(query);
+    _state->mesh = std::move(mesh);
+    _state->polygons.assign(static_cast<std::size_t>(std::max(_settings.maxPathPolygons, 2)), 0);
+    const std::size_t corners = static_cast<std::size_t>(std::max(_settings.maxCorners, 2));
+    _state->straight.assign(corners * 3, 0.0f);
+    _state->straightFlags.assign(corners, 0);
+    _state->straightRefs.assign(corners, 0);
+    return NavStatus::Ok();
+}
+
+NavStatus NavMesh::Save(const std::filesystem::path& file) const {
+    if (!_state->mesh) return NavStatus::Error(file.string() + ": no navigation mesh to save");
+    const dtNavMesh& m = *_state->mesh;
+    const dtMeshTile* tile = nullptr;
+    for (int i = 0; i < m.getMaxTiles() && !tile; ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header && t->dataSize > 0) tile = t;
+    if (!tile) return NavStatus::Error(file.string() + ": the navigation mesh is empty");
+
+    FileHeader header;
+    header.dataSize = static_cast<std::uint32_t>(tile->dataSize);
+    header.agentRadius = _settings.agentRadius;
+    header.agentHeight = _settings.agentHeight;
+    header.agentClimb = _settings.agentClimb;
+    header.agentSlope = _settings.agentSlope;
+    // Written aside and moved over the old file, so a failed save never loses the last good one.
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return NavStatus::Error(file.string() + ": cannot be written");
+        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+        out.write(reinterpret_cast<const char*>(tile->data), tile->dataSize);
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return NavStatus::Error(file.string() + ": writing failed");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return NavStatus::Error(file.string() + ": cannot replace the file");
+    }
+    return NavStatus::Ok();
+}
+
+NavStatus NavMesh::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return NavStatus::Error(file.string() + ": cannot be opened");
+    FileHeader header;
+    in.read(reinterpret_cast<char*>(&header), sizeof(header));
+    if (!in || std::memcmp(header.magic, "FFNM", 4) != 0)
+        return NavStatus::Error(file.string() + ": not a baked navigation mesh");
+    if (header.version != FileHeader{}.version)
+        return NavStatus::Error(file.string() + ": baked with format version " + std::to_string(header.version) +
+                                ", expected " + std::to_string(FileHeader{}.version));
+    if (header.dataSize == 0 || header.dataSize > (1u << 28)) return NavStatus::Error(file.string() + ": bad data size");
+    auto* data = static_cast<unsigned char*>(dtAlloc(header.dataSize, DT_ALLOC_PERM));
+    if (!data) return NavStatus::Error(file.string() + ": out of memory");
+    in.read(reinterpret_cast<char*>(data), header.dataSize);
+    if (static_cast<std::uint32_t>(in.gcount()) != header.dataSize) {
+        dtFree(data);
+        return NavStatus::Error(file.string() + ": truncated (" + std::to_string(in.gcount()) + " of " +
+                                std::to_string(header.dataSize) + " bytes)");
+    }
+    return Adopt(data, static_cast<int>(header.dataSize), file.string());
+}
+
+bool NavMesh::FindNearest(const glm::vec3& p, glm::vec3& onMesh) {
+    if (!_state->query) return false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(_state->query->findNearestPoly(&p.x, &_settings.querySnap.x, &_state->filter, &ref, nearest)) ||
+        !ref)
+        return false;
+    onMesh = glm::vec3(nearest[0], nearest[1], nearest[2]);
+    return true;
+}
+
+bool NavMesh::CalculatePath(const glm::vec3& start, const glm::vec3& end, NavMeshPath& path) {
+    path.ClearCorners();
+    internal::DetourState& s = *_state;
+    if (!s.query) return false;
+    const float* extents = &_settings.querySnap.x;
+    dtPolyRef startRef = 0, endRef = 0;
+    float startPos[3], endPos[3];
+    if (dtStatusFailed(s.query->findNearestPoly(&start.x, extents, &s.filter, &startRef, startPos)) || !startRef)
+        return false;
+    if (dtStatusFailed(s.query->findNearestPoly(&end.x, extents, &s.filter, &endRef, endPos)) || !endRef) return false;
+
+    int count = 0;
+    const dtStatus found = s.query->findPath(startRef, endRef, startPos, endPos, &s.filter, s.polygons.data(), &count,
+                                             static_cast<int>(s.polygons.size()));
+    if (dtStatusFailed(found) || count == 0) return false;
+    const bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || s.polygons[static_cast<std::size_t>(count - 1)] != endRef;
+    float target[3] = {endPos[0], endPos[1], endPos[2]};
+    if (partial) s.query->closestPointOnPoly(s.polygons[static_cast<std::size_t>(count - 1)], endPos, target, nullptr);
+
+    int corners = 0;
+    if (dtStatusFailed(s.query->findStraightPath(startPos, target, s.polygons.data(), count, s.straight.data(),
+                                                 s.straightFlags.data(), s.straightRefs.data(), &corners,
+                                                 static_cast<int>(s.straightFlags.size()))) ||
+        corners == 0)
+        return false;
+    for (int i = 0; i < corners; ++i)
+        path._corners.emplace_back(s.straight[3 * i], s.straight[3 * i + 1], s.straight[3 * i + 2]);
+    path._status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+    return true;
+}
+
+std::size_t NavMesh::DebugLines(std::span<physics::DebugLine> out) const {
+    if (!_state->mesh) return 0;
+    std::size_t count = 0;
+    const dtNavMesh& m = *_state->mesh;
+    const glm::vec3 lift(0.0f, 0.05f, 0.0f);
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            for (int v = 0; v < poly.vertCount; ++v) {
+                if (count >= out.size()) return count;
+                const float* a = &tile->verts[poly.verts[v] * 3];
+                const float* b = &tile->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+                out[count++] = physics::DebugLine{glm::vec3(a[0], a[1], a[2]) + lift, glm::vec3(b[0], b[1], b[2]) + lift,
+                                                  physics::debug_colours::kNavigation};
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace engine::nav
