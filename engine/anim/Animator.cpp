@@ -43,6 +43,7 @@ void Animator::Bind() {
     _trackBones.clear();
     _bones.clear();
     _params.clear();
+    _bonesResolved = false;
     if (!_bound) return;
     const AnimatorController& c = *_bound;
     for (const auto& [name, value] : c.parameters) _params.push_back(Param{&name, value});
@@ -75,7 +76,6 @@ int Animator::BoneFor(const std::string& path) {
     for (std::size_t i = 0; i < _bones.size(); ++i)
         if (*_bones[i].path == path) return static_cast<int>(i);
     _bones.push_back(Bone{&path, {}});
-    Resolve(_bones.back());
     return static_cast<int>(_bones.size() - 1);
 }
 
@@ -93,8 +93,7 @@ void Animator::Resolve(Bone& bone) {
 }
 
 void Animator::Rebind() {
-    if (!Bound()) return;
-    for (Bone& b : _bones) Resolve(b);
+    if (Bound()) _bonesResolved = false;
 }
 
 int Animator::ParamIndex(std::string_view name) const {
@@ -206,6 +205,10 @@ void Animator::Evaluate(float delta, const data::TypeRegistry& types) {
     const std::uint32_t generation = _generation;
     for (std::size_t i = 0; i < _layers.size(); ++i)
         if (!Advance(_layers[i], delta, types) || !StillRunning(generation)) return;
+    if (!_bonesResolved) {
+        for (Bone& b : _bones) Resolve(b);
+        _bonesResolved = true;
+    }
     for (const LayerRun& layer : _layers) WritePose(layer);
 }
 
@@ -325,9 +328,7 @@ void Animator::WritePose(const LayerRun& layer) {
     const float t = layer.time;
     const std::vector<BoneTrack>& tracks = s.clip->tracks;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const int bone = _trackBones[s.trackBase + i];
-        if (bone < 0) continue;
-        Object* o = _bones[static_cast<std::size_t>(bone)].object.Get();
+        Object* o = _bones[static_cast<std::size_t>(_trackBones[s.trackBase + i])].object.Get();
         if (!o) continue;
         const BoneTrack& track = tracks[i];
         Transform& tr = o->GetTransform();

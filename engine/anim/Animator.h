@@ -25,10 +25,10 @@
 // non-looping state reaches its end, its end events fire first and then the layer moves to the
 // state's follow-on state within the same evaluation, carrying on with the time left over.
 //
-// Bones: each track's path is resolved to an object once, when the controller is bound (first
-// use); Rebind() resolves them again after the hierarchy below changed. A path naming nothing is
-// reported once and its track is skipped. Bones the current state does not animate keep the
-// pose they were last given.
+// Bones: each track's path is resolved to an object once, at the first evaluation after the
+// controller is bound; Rebind() has them resolved again at the next evaluation, after the
+// hierarchy below changed. A path naming nothing is reported at resolution and its track is
+// skipped. Bones the current state does not animate keep the pose they were last given.
 //
 // Content: {"$type": "Animator", "controller": "anim/leg.json", "updateMode": "Normal"}.
 #include "engine/anim/AnimatorController.h"
@@ -75,7 +75,7 @@ public:
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
 
-    // Resolves the bone paths of every clip again.
+    // Resolves the bone paths of every clip again, at the next evaluation.
     void Rebind();
 
     void OnEnable() override;
@@ -141,8 +141,9 @@ private:
     std::uint32_t _generation = 0;  // bumped by every binding
     std::vector<LayerRun> _layers;
     std::vector<StateRun> _states;
-    std::vector<int> _trackBones;  // per track of each state's clip: index into _bones, or -1
+    std::vector<int> _trackBones;  // per track of each state's clip: index into _bones
     std::vector<Bone> _bones;
+    bool _bonesResolved = false;
     std::vector<Param> _params;
     std::ptrdiff_t _slot = -1;  // place in the AnimationSystem's list
 };

@@ -286,10 +286,13 @@ TEST_F(AnimatorTest, PhysicsModeEvaluatesInPhysicsStepsWithTheFixedStep) {
     // Without physics steps a physics-mode animator stands still, frames or not.
     journal.clear();
     world.TimeData().fixedDelta = 10.0f;
+    const std::string state = animator->CurrentStateName(0);
+    const float time = animator->NormalizedTime(0);
     animator->Play("Fast", 0, 0.0f);
     world.Step(4);
     EXPECT_THAT(journal, IsEmpty());
-    EXPECT_EQ(animator->CurrentStateName(0), "Idle");
+    EXPECT_EQ(animator->CurrentStateName(0), state);
+    EXPECT_EQ(animator->NormalizedTime(0), time);
 }
 
 TEST_F(AnimatorTest, DestroyingTheObjectInsideAnEventEndsItsEvaluation) {

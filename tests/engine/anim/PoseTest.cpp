@@ -89,6 +89,17 @@ TEST_F(PoseTest, LaterLayerOverridesTheSameBoneWhileItsStateAnimatesIt) {
     ExpectRotation(Bone(a, "thigh"), math::Euler(0, 0, 10));
 }
 
+TEST_F(PoseTest, BonesAreLookedUpAtTheFirstEvaluationNotAtThePlay) {
+    Object* rig = world.CreateObject("Rig");
+    auto* a = rig->AddComponent<Animator>();
+    a->controller = Controller("anim/rig.json");
+    a->Play("Pose");
+    Object* thigh = world.CreateObject("thigh", &rig->GetTransform());
+    Object* shin = world.CreateObject("shin", &thigh->GetTransform());
+    world.Step(4);
+    ExpectRotation(shin->GetTransform(), math::Euler(90, 0, 0));
+}
+
 TEST_F(PoseTest, MissingBoneIsReportedOnceAndAnimatedAfterRebind) {
     LogCapture log;
     Animator* a = MakeRig("anim/rig.json");
