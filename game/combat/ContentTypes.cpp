@@ -1,0 +1,17 @@
+#include "game/combat/ContentTypes.h"
+
+#include "game/combat/DamageInvulnerabilityStatusEffect.h"
+#include "game/combat/Entity.h"
+#include "game/combat/InvulnerabilityStatusEffect.h"
+#include "game/combat/StatusEffectControl.h"
+
+namespace game::combat {
+
+void RegisterContentTypes(engine::data::TypeRegistry& r) {
+    r.Register<Entity>("Entity");
+    r.Register<StatusEffectControl>("StatusEffectControl");
+    r.Register<InvulnerabilityStatusEffect>("InvulnerabilityStatusEffect");
+    r.Register<DamageInvulnerabilityStatusEffect>("DamageInvulnerabilityStatusEffect");
+}
+
+}  // namespace game::combat

@@ -1,0 +1,15 @@
+#include "game/core/ContentTypes.h"
+
+#include "game/core/Bootstraper.h"
+#include "game/core/Initializer.h"
+#include "game/core/Loader.h"
+
+namespace game::core {
+
+void RegisterContentTypes(engine::data::TypeRegistry& r) {
+    r.Register<Bootstraper>("Bootstraper");
+    r.Register<Initializer>("Initializer");
+    r.Register<Loader>("Loader");
+}
+
+}  // namespace game::core
