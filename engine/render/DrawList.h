@@ -38,7 +38,10 @@ struct Environment {
     float fogEnd = 60.0f;
 };
 
+class Renderer;
+
 struct DrawItem {
+    const Renderer* renderer = nullptr;  // where it came from
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     glm::mat4 model{1.0f};     // unused by skinned items: their palette is in world space
@@ -56,6 +59,7 @@ struct SpriteVertex {
 };
 
 struct SpriteBatch {
+    const Renderer* renderer = nullptr;
     const Material* material = nullptr;
     std::uint32_t firstVertex = 0;
     std::uint32_t vertexCount = 0;  // triangles: a multiple of 3

@@ -96,6 +96,7 @@ void DrawListBuilder::Build(const Camera& camera, const RenderRegistry& registry
         if (!frustum.Intersects(bounds)) continue;
         const Material& material = r->material ? *r->material : *_lit;
         DrawItem item;
+        item.renderer = r;
         item.mesh = mesh;
         item.material = &material;
         item.model = model;
@@ -121,6 +122,7 @@ void DrawListBuilder::Build(const Camera& camera, const RenderRegistry& registry
         out.palettes.resize(offset + r->BoneCount());
         const Material& material = r->material ? *r->material : *_lit;
         DrawItem item;
+        item.renderer = r;
         item.mesh = mesh;
         item.material = &material;
         item.distance = glm::dot(bounds.center - eye, forward);
@@ -170,6 +172,7 @@ void DrawListBuilder::AddTrail(const TrailRenderer& trail, DrawList& out) {
         rgba = PackColor(Mix(trail.startColor, trail.endColor, age));
     };
     SpriteBatch batch;
+    batch.renderer = &trail;
     batch.material = trail.material ? trail.material.get() : _trail.get();
     batch.firstVertex = static_cast<std::uint32_t>(out.spriteVertices.size());
     batch.distance = glm::dot(head - eye, out.camera.forward);
@@ -201,6 +204,7 @@ void DrawListBuilder::AddParticles(const ParticleSystem& system, DrawList& out) 
     const math::Vector3 right(v[0][0], v[1][0], v[2][0]);
     const math::Vector3 up(v[0][1], v[1][1], v[2][1]);
     SpriteBatch batch;
+    batch.renderer = &system;
     batch.material = system.material ? system.material.get() : _particle.get();
     batch.firstVertex = static_cast<std::uint32_t>(out.spriteVertices.size());
     batch.distance = glm::dot(system.GetTransform().Position() - out.camera.position, out.camera.forward);

@@ -256,6 +256,8 @@ struct GlesBackend::Impl {
     glm::ivec2 frameSize{0};
 
     explicit Impl(Window& w) : window(w) {
+        TrackMeshReleases(true);
+        TrackTextureReleases(true);
         const std::string bones = "#define BONES " + std::to_string(kMaxBones) + "\n";
         mesh.Build(kMeshVertex, kMeshFragment, "mesh");
         skinned.Build(WithDefines(kMeshVertex, "#define SKINNED 1\n" + bones), kMeshFragment, "skinned mesh");
@@ -291,6 +293,8 @@ struct GlesBackend::Impl {
         glDeleteProgram(mesh.id);
         glDeleteProgram(skinned.id);
         glDeleteProgram(sprite.id);
+        TrackMeshReleases(false);
+        TrackTextureReleases(false);
     }
 
     static void Free(GpuMesh& m) {

@@ -7,10 +7,16 @@
 namespace engine::render {
 namespace {
 
-std::vector<std::uint64_t>& ReleasedIds() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
+// Left alive on purpose: meshes held by other statics may be destroyed after this file's statics.
+struct Released {
+    std::vector<std::uint64_t> ids;
+    int caches = 0;
+};
+Released& ReleasedState() {
+    static Released* state = new Released();
+    return *state;
 }
+std::vector<std::uint64_t>& ReleasedIds() { return ReleasedState().ids; }
 
 }  // namespace
 
@@ -27,7 +33,18 @@ Mesh::Mesh(const Mesh& other)
       _bindPoses(other._bindPoses),
       _bounds(other._bounds) {}
 
-Mesh::~Mesh() { ReleasedIds().push_back(_id); }
+Mesh::~Mesh() {
+    if (ReleasedState().caches > 0) ReleasedIds().push_back(_id);
+}
+
+void TrackMeshReleases(bool on) {
+    Released& r = ReleasedState();
+    r.caches += on ? 1 : -1;
+    if (r.caches <= 0) {
+        r.caches = 0;
+        r.ids.clear();
+    }
+}
 
 void TakeReleasedMeshIds(std::vector<std::uint64_t>& out) {
     out.insert(out.end(), ReleasedIds().begin(), ReleasedIds().end());

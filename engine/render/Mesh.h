@@ -82,8 +82,9 @@ private:
     Bounds _bounds;
 };
 
-// Ids of meshes destroyed since the last call, for GPU caches to let go of their copies.
-// Main thread only.
+// GPU caches: while at least one is tracking, ids of destroyed meshes are kept until taken, so
+// the cache can let go of its copies. Nothing is kept while nobody tracks. Main thread only.
+void TrackMeshReleases(bool on);
 void TakeReleasedMeshIds(std::vector<std::uint64_t>& out);
 
 }  // namespace engine::render

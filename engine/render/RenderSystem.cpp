@@ -34,7 +34,14 @@ void RenderSystem::RemoveOverlay(RenderOverlay* overlay) {
     _overlays.erase(std::remove(_overlays.begin(), _overlays.end(), overlay), _overlays.end());
 }
 
+void RenderSystem::RequestCapture() {
+    _captureRequested = true;
+    _captureReady = false;
+    _screenshotFile.clear();
+}
+
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
+    RequestCapture();
     _screenshotFile = std::move(file);
     _screenshotWritten = false;
     _screenshotError.clear();
@@ -71,16 +78,20 @@ void RenderSystem::Render() {
     }
     for (RenderOverlay* overlay : _overlays) overlay->DrawOverlay(_backend, size);
 
-    if (!_screenshotFile.empty()) {
-        if (!_backend.ReadPixels(_image)) {
-            _screenshotError = std::string("the ") + _backend.Name() + " renderer keeps no pixels to save";
-        } else if (WritePng(_image, _screenshotFile, _screenshotError)) {
-            _screenshotWritten = true;
-            Log().info("Screenshot of frame {} written to {} ({}x{})", _world.TimeData().frameCount,
-                       _screenshotFile.string(), _image.width, _image.height);
+    if (_captureRequested) {
+        _captureRequested = false;
+        _captureReady = _backend.ReadPixels(_image);
+        if (!_screenshotFile.empty()) {
+            if (!_captureReady) {
+                _screenshotError = std::string("the ") + _backend.Name() + " renderer keeps no pixels to save";
+            } else if (WritePng(_image, _screenshotFile, _screenshotError)) {
+                _screenshotWritten = true;
+                Log().info("Screenshot of frame {} written to {} ({}x{})", _world.TimeData().frameCount,
+                           _screenshotFile.string(), _image.width, _image.height);
+            }
+            if (!_screenshotError.empty()) Log().error("Screenshot not written: {}", _screenshotError);
+            _screenshotFile.clear();
         }
-        if (!_screenshotError.empty()) Log().error("Screenshot not written: {}", _screenshotError);
-        _screenshotFile.clear();
     }
     _backend.EndFrame();
 }

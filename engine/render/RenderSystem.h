@@ -42,10 +42,14 @@ public:
     void AddOverlay(RenderOverlay* overlay);
     void RemoveOverlay(RenderOverlay* overlay);
 
+    // Keeps the pixels of the next rendered frame: Capture() holds them once CaptureReady().
+    void RequestCapture();
+    bool CaptureReady() const { return _captureReady; }
+    const Image& Capture() const { return _image; }
     // Writes the next rendered frame to file as PNG. Afterwards ScreenshotError() is empty on
     // success, or says why not (a backend without pixels, a file that cannot be written).
     void RequestScreenshot(std::filesystem::path file);
-    bool ScreenshotPending() const { return !_screenshotFile.empty(); }
+    bool ScreenshotPending() const { return _captureRequested && !_screenshotFile.empty(); }
     bool ScreenshotWritten() const { return _screenshotWritten; }
     const std::string& ScreenshotError() const { return _screenshotError; }
 
@@ -68,6 +72,8 @@ private:
     std::filesystem::path _screenshotFile;
     std::string _screenshotError;
     bool _screenshotWritten = false;
+    bool _captureRequested = false;
+    bool _captureReady = false;
     Image _image;
     RenderSystem* _previous = nullptr;
 };

@@ -10,10 +10,16 @@
 namespace engine::render {
 namespace {
 
-std::vector<std::uint64_t>& ReleasedIds() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
+// Left alive on purpose: meshes held by other statics may be destroyed after this file's statics.
+struct Released {
+    std::vector<std::uint64_t> ids;
+    int caches = 0;
+};
+Released& ReleasedState() {
+    static Released* state = new Released();
+    return *state;
 }
+std::vector<std::uint64_t>& ReleasedIds() { return ReleasedState().ids; }
 
 std::uint64_t NextId() {
     static std::uint64_t next = 1;
@@ -31,7 +37,18 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> pixels, std::s
                                     " RGBA pixels");
 }
 
-Texture::~Texture() { ReleasedIds().push_back(_id); }
+Texture::~Texture() {
+    if (ReleasedState().caches > 0) ReleasedIds().push_back(_id);
+}
+
+void TrackTextureReleases(bool on) {
+    Released& r = ReleasedState();
+    r.caches += on ? 1 : -1;
+    if (r.caches <= 0) {
+        r.caches = 0;
+        r.ids.clear();
+    }
+}
 
 void TakeReleasedTextureIds(std::vector<std::uint64_t>& out) {
     out.insert(out.end(), ReleasedIds().begin(), ReleasedIds().end());

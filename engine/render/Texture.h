@@ -44,7 +44,8 @@ private:
     bool _smooth = true;
 };
 
-// Ids of textures destroyed since the last call, for GPU caches. Main thread only.
+// As for meshes: ids of destroyed textures, kept only while a GPU cache tracks them.
+void TrackTextureReleases(bool on);
 void TakeReleasedTextureIds(std::vector<std::uint64_t>& out);
 
 }  // namespace engine::render
