@@ -1,0 +1,135 @@
+// Renderer costs: building one camera's draw list for 2,000 mesh renderers (CPU only, and the
+// allocations it makes in steady state), a whole headless frame over them, and the frame time of
+// the dev gallery drawn by GL ES into a 1280×720 window (skipped without a display).
+#include "bench/support/CountingAllocator.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/math/Rotation.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DevGallery.h"
+#include "engine/render/DrawListBuilder.h"
+#include "engine/render/GlesBackend.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine::render;
+
+// 2,000 renderers over a 50 × 40 grid in front of the camera, a handful of meshes and
+// materials as a level would share them; a tenth of them off screen behind the camera.
+void BuildCrowd(engine::World& world, int count) {
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (PrimitiveType t : {PrimitiveType::Box, PrimitiveType::Cylinder, PrimitiveType::Sphere, PrimitiveType::Wedge}) {
+        Primitive p;
+        p.type = t;
+        meshes.push_back(MeshBuilder::Compose({p}, "Prop"));
+    }
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 6; ++i) materials.push_back(Material::Lit({0.2f + 0.1f * static_cast<float>(i), 0.5f, 0.6f, 1.0f}));
+    for (int i = 0; i < count; ++i) {
+        engine::Object* o = world.CreateObject("Prop");
+        const float x = static_cast<float>(i % 50) - 25.0f, z = static_cast<float>(i / 50) * 1.5f + 2.0f;
+        o->GetTransform().SetPositionAndRotation({x, 0.0f, i % 10 == 0 ? -z : z}, engine::math::Euler(0, static_cast<float>(i) * 7.0f, 0));
+        o->AddComponent<MeshFilter>(meshes[static_cast<std::size_t>(i) % meshes.size()]);
+        o->AddComponent<MeshRenderer>()->material = materials[static_cast<std::size_t>(i) % materials.size()];
+    }
+    engine::Object* eye = world.CreateObject("Eye");
+    eye->GetTransform().SetPosition({0, 3, -5});
+    auto* cam = eye->AddComponent<Camera>();
+    cam->fieldOfView = 90.0f;
+    cam->farClipPlane = 200.0f;
+}
+
+void BM_BuildDrawList(benchmark::State& state) {
+    engine::World world;
+    const int count = static_cast<int>(state.range(0));
+    BuildCrowd(world, count);
+    RenderRegistry& registry = RenderRegistry::Of(world);
+    Camera& camera = *registry.cameras.Items().front();
+    DrawListBuilder builder;
+    DrawList list;
+    const Environment env = DrawListBuilder::EnvironmentOf(registry);
+    builder.Build(camera, registry, env, list);  // warm: lists reach their size once
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        builder.Build(camera, registry, env, list);
+        allocations += scope.Count();
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+    state.counters["drawn"] = static_cast<double>(list.opaque.size());
+    state.counters["allocs_per_build"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BuildDrawList)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The same crowd through the whole world frame with the null backend: registry walk, camera
+// sort, draw-list build and everything else the frame does.
+void BM_HeadlessFrame(benchmark::State& state) {
+    engine::World world;
+    NullBackend backend;
+    RenderSystem renderer(world, backend);
+    world.AddSystem(&renderer);
+    BuildCrowd(world, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        world.Frame(1.0f / 60.0f);
+        allocations += scope.Count();
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    world.RemoveSystem(&renderer);
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The dev gallery in a 1280 × 720 window: frame time including the GL work and the present.
+void BM_GalleryFrame(benchmark::State& state) {
+    // One window for the whole run: the benchmark body is entered more than once.
+    static std::string why;
+    static std::unique_ptr<Window> window = [] {
+        WindowSettings settings;
+        settings.title = "bench";
+        settings.vsync = false;
+        return Window::Open(settings, why);
+    }();
+    if (!window) {
+        state.SkipWithError(("no display: " + why).c_str());
+        return;
+    }
+    static GlesBackend backend(*window);
+    engine::World world;
+    RenderSystem renderer(world, backend);
+    world.AddSystem(&renderer);
+    BuildDevGallery(world);
+    for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        bench::AllocationScope scope;
+        world.Frame(1.0f / 60.0f);
+        allocations += scope.Count();
+    }
+    const glm::ivec2 size = window->DrawableSize();
+    state.counters["width"] = size.x;
+    state.counters["height"] = size.y;
+    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer.LastFrame().triangles);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.SetLabel(window->GlRenderer());
+    world.RemoveSystem(&renderer);
+}
+BENCHMARK(BM_GalleryFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
