@@ -134,8 +134,31 @@ TEST_F(GlesRender, ColoursLandWhereTheCameraPutsThem) {
     ExpectColor(image, left, Expected(red), 0);
     ExpectColor(image, right, Expected(green), 0);
     ExpectColor(image, {image.width * 0.5f, image.height * 0.5f, 0}, Expected(eye->backgroundColor), 1);
+
     // Just outside the red cube's face (half a metre out at that depth is many pixels).
     ExpectColor(image, eye->WorldToScreenPoint({-2.0f, 0.8f, 7.5f}), Expected(eye->backgroundColor), 1);
+}
+
+TEST_F(GlesRender, SurfaceColourIsBaseTimesVertexColourTimesTexture) {
+    Eye();
+    auto tinted = Material::Unlit({1.0f, 0.5f, 1.0f, 1.0f});
+    tinted->texture = std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255, 255, 0, 255});
+    auto plain = Material::Unlit({1.0f, 0.5f, 1.0f, 1.0f});
+    plain->vertexColors = false;
+    Object* textured = Cube({-1.5f, 0, 6}, tinted);
+    Object* ignoringVertexColour = Cube({1.5f, 0, 6}, plain);
+    for (Object* o : {textured, ignoringVertexColour}) {
+        auto mesh = std::make_shared<Mesh>(*o->GetComponent<MeshFilter>()->mesh);
+        std::vector<Vertex> v = mesh->Vertices();
+        for (Vertex& x : v) x.color = {0.0f, 1.0f, 1.0f, 1.0f};
+        mesh->SetGeometry(v, mesh->Indices());
+        o->GetComponent<MeshFilter>()->mesh = mesh;
+    }
+    const Image& image = Frame();
+    Camera* eye = RenderRegistry::Of(world).cameras.Items().front();
+    // (1, 0.5, 1) · (0, 1, 1) · (1, 1, 0) and (1, 0.5, 1) with vertex colours off.
+    ExpectColor(image, eye->WorldToScreenPoint({-1.5f, 0, 5.5f}), {0, 128, 0}, 1);
+    ExpectColor(image, eye->WorldToScreenPoint({1.5f, 0, 5.5f}), {255, 128, 255}, 1);
 }
 
 TEST_F(GlesRender, LightAndFogShadeAsTheFormulasSay) {
@@ -172,8 +195,6 @@ TEST_F(GlesRender, LightAndFogShadeAsTheFormulasSay) {
     settings->fogStartDistance = 10.0f;
     settings->fogEndDistance = 30.0f;
     world.DestroyImmediate(sunObject);
-    Object* cube = world.FindWithTag("Untagged");  // any; replaced below
-    (void)cube;
     for (MeshRenderer* r : RenderRegistry::Of(world).meshRenderers.Items()) r->material = Material::Unlit(Color::White());
     struct FogCase {
         float faceDistance;
