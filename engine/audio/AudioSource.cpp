@@ -72,6 +72,12 @@ VoiceId AudioSource::PlayClipAtPoint(const ClipRef& clip, const glm::vec3& posit
     return system ? system->PlayAtPoint(clip, position, volume) : 0;
 }
 
+// Loaded values are clamped as set ones are.
+void AudioSource::OnCreate() {
+    SetVolume(_volume);
+    SetSpatialBlend(_spatial.spatialBlend);
+}
+
 void AudioSource::OnEnable() {
     if (_playOnEnable) Play();
 }

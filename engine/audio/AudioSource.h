@@ -19,6 +19,7 @@
 #include "engine/audio/Spatial.h"
 
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 
 #include <glm/vec3.hpp>
 
@@ -52,8 +53,11 @@ public:
     // with the scene.
     static VoiceId PlayClipAtPoint(const ClipRef& clip, const glm::vec3& position, float volume = 1.0f);
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    static void Describe(engine::data::Fields<AudioSource>& f);
 
 private:
     void StopVoices();

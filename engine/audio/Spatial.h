@@ -7,17 +7,23 @@
 // Both never rise with distance. spatialBlend mixes between 2D (0: full volume, centred) and 3D
 // (1: attenuated and panned). Pan is the source's direction projected on the listener's right
 // axis, -1 left to +1 right. Without a listener everything is heard as 2D.
+#include "engine/data/EnumNames.h"
+#include "engine/data/FieldsFwd.h"
+
 #include <glm/vec3.hpp>
 
 namespace engine::audio {
 
 enum class Rolloff { Logarithmic, Linear };
+FOOTFALL_ENUM_NAMES(Rolloff, Logarithmic, Linear)
 
 struct SpatialSettings {
     float spatialBlend = 0.0f;  // 0 = 2D, 1 = 3D
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
     Rolloff rolloff = Rolloff::Logarithmic;
+
+    static void Describe(engine::data::Fields<SpatialSettings>& f);
 };
 
 struct ListenerPose {

@@ -8,6 +8,7 @@
 //   math::Vector2 / Vector3       [x, y] / [x, y, z]
 //   math::Quaternion              Euler degrees [x, y, z]
 //   math::Color                   [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"
+//   math::Vector4                 as a colour (the UI keeps its colours in Vector4)
 //   LayerMask                     list of layer names, ["Default", "Water"]
 //   AnimationCurve                list of keys (see AnimationCurve.h)
 //   records with Describe         an object of their fields
@@ -181,6 +182,23 @@ struct Codec<math::Color> {
         out.Float(v.g);
         out.Float(v.b);
         out.Float(v.a);
+        out.EndArray();
+    }
+};
+
+template <>
+struct Codec<math::Vector4> {
+    static std::string Name() { return "colour"; }
+    static void Read(const JsonNode& n, math::Vector4& v, ReadContext& ctx) {
+        const math::Color c = codec::ReadColor(n, ctx);
+        v = math::Vector4(c.r, c.g, c.b, c.a);
+    }
+    static void Dump(const math::Vector4& v, DumpWriter& out) {
+        out.BeginArray();
+        out.Float(v.x);
+        out.Float(v.y);
+        out.Float(v.z);
+        out.Float(v.w);
         out.EndArray();
     }
 };

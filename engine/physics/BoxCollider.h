@@ -9,6 +9,7 @@ public:
     glm::vec3 size{1.0f};
 
     ShapeKind Kind() const override { return ShapeKind::Box; }
+    static void Describe(engine::data::Fields<BoxCollider>& f);
 
 protected:
     WorldShape MakeWorldShape(const glm::vec3& position, const glm::quat& rotation,

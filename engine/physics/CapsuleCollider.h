@@ -12,6 +12,7 @@ public:
     int direction = 1;
 
     ShapeKind Kind() const override { return ShapeKind::Capsule; }
+    static void Describe(engine::data::Fields<CapsuleCollider>& f);
 
 protected:
     WorldShape MakeWorldShape(const glm::vec3& position, const glm::quat& rotation,

@@ -36,6 +36,7 @@ public:
     bool useGravity = true;
 
     ShapeKind Kind() const override { return ShapeKind::Capsule; }
+    static void Describe(engine::data::Fields<CharacterBody>& f);
 
     // Moves now by `motion` (world units), sliding and stepping; returns CharacterCollisionBits.
     // Outside the simulation it does nothing and returns kCollidedNone.

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/input/InputSource.h"
 
 #include <string>
@@ -34,6 +35,7 @@ public:
     void OnCreate() override;
     void OnPhysicsStep() override;
     void OnDisable() override;
+    static void Describe(engine::data::Fields<CharacterBrain>& f);
 };
 
 }  // namespace engine::physics

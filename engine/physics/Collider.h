@@ -9,6 +9,7 @@
 // Fields are plain members. The world reads them before every step, so changing center, size,
 // isTrigger or the object's layer or scale takes effect at the next step.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/physics/WorldShape.h"
 
 #include <glm/vec3.hpp>
@@ -48,6 +49,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    static void Describe(engine::data::Fields<Collider>& f);
 
 protected:
     // The shape for a given world pose and lossy scale of the object.

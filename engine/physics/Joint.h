@@ -5,6 +5,7 @@
 // The joint is remade whenever either body comes back into the simulation.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/data/FieldsFwd.h"
 
 #include <glm/vec3.hpp>
 
@@ -31,6 +32,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    static void Describe(engine::data::Fields<Joint>& f);
 
 private:
     friend class internal::PhysicsWorldImpl;
@@ -43,6 +45,7 @@ public:
     bool useLimits = false;
     float minAngle = 0.0f;
     float maxAngle = 0.0f;
+    static void Describe(engine::data::Fields<HingeJoint>& f);
 };
 
 // Twists about `axis` within ±twistLimit and swings it within a cone of swing1Limit (about
@@ -53,6 +56,7 @@ public:
     float swing1Limit = 30.0f;
     float swing2Limit = 30.0f;
     float twistLimit = 20.0f;
+    static void Describe(engine::data::Fields<ConeTwistJoint>& f);
 };
 
 }  // namespace engine::physics

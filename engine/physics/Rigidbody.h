@@ -12,6 +12,7 @@
 // a kinematic body sweeps there and pushes what it meets, a simulated one is placed there. Forces,
 // moves and velocity writes on a kinematic body or on a body outside the simulation do nothing.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -79,6 +80,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    static void Describe(engine::data::Fields<Rigidbody>& f);
 
 private:
     friend class internal::PhysicsWorldImpl;

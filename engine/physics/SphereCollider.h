@@ -9,6 +9,7 @@ public:
     float radius = 0.5f;
 
     ShapeKind Kind() const override { return ShapeKind::Sphere; }
+    static void Describe(engine::data::Fields<SphereCollider>& f);
 
 protected:
     WorldShape MakeWorldShape(const glm::vec3& position, const glm::quat& rotation,

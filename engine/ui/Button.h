@@ -13,6 +13,8 @@ public:
     // A click from code (keyboard, gamepad); same rule as a pointer click.
     void Press();
     void OnPointerClick(const PointerEventData& e) override;
+
+    static void Describe(engine::data::Fields<Button>& f);
 };
 
 }  // namespace engine::ui

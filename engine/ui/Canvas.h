@@ -6,6 +6,7 @@
 // the outer one.
 // Live canvases are listed process-wide; each UiSystem takes the ones of its world.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 
 #include <glm/vec2.hpp>
 
@@ -41,6 +42,8 @@ public:
 
     // Live canvases of every world, in enable order.
     static const std::vector<Canvas*>& LiveCanvases();
+
+    static void Describe(engine::data::Fields<Canvas>& f);
 
 private:
     int _sortingOrder = 0;

@@ -12,6 +12,7 @@ void CanvasScaler::SetScaleFactor(float factor) {
 }
 
 void CanvasScaler::OnCreate() {
+    SetScaleFactor(_scaleFactor);  // a loaded factor obeys the setter's floor
     if (!GetObject().GetComponent<Canvas>()) GetObject().AddComponent<Canvas>();
 }
 

@@ -2,6 +2,7 @@
 // The scale factor of the canvas on the same object: one canvas unit is ScaleFactor() pixels.
 // Game code drives it (for example from the display's resolution every frame).
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 
 namespace engine::ui {
 
@@ -12,6 +13,8 @@ public:
     void SetScaleFactor(float factor);
 
     void OnCreate() override;
+
+    static void Describe(engine::data::Fields<CanvasScaler>& f);
 
 private:
     float _scaleFactor = 1.0f;

@@ -5,6 +5,7 @@
 // a fully transparent graphic is not drawn but is still hit.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/ui/RectTransform.h"
 
 #include <glm/mat3x3.hpp>
@@ -39,6 +40,8 @@ public:
 
     // Local units from the pivot to screen pixels.
     static glm::mat3 ScreenMatrix(const RectTransform::Resolved& placement);
+
+    static void Describe(engine::data::Fields<Graphic>& f);
 
 private:
     glm::vec4 _color{1.0f};

@@ -10,6 +10,12 @@ void GridLayoutGroup::SetConstraint(Constraint c, int count) {
     _count = std::max(1, count);
 }
 
+// A loaded count obeys the setter's floor.
+void GridLayoutGroup::OnCreate() {
+    LayoutGroup::OnCreate();
+    SetConstraint(_constraint, _count);
+}
+
 void GridLayoutGroup::Arrange(const Rect& self, const Rect& inner) {
     const auto& children = Children();
     const int n = static_cast<int>(children.size());

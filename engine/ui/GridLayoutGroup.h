@@ -3,6 +3,7 @@
 // start corner (or column by column), with spacing between cells. The column count is fixed,
 // follows from a fixed row count, or (flexible) is as many cells as fit the width. The occupied
 // block is aligned by the child alignment.
+#include "engine/data/EnumNames.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine::ui {
@@ -26,6 +27,10 @@ public:
     // The count is at least 1.
     void SetConstraint(Constraint c, int count = 2);
 
+    void OnCreate() override;
+
+    static void Describe(engine::data::Fields<GridLayoutGroup>& f);
+
 protected:
     void Arrange(const Rect& self, const Rect& inner) override;
 
@@ -37,5 +42,8 @@ private:
     Constraint _constraint = Constraint::Flexible;
     int _count = 2;
 };
+FOOTFALL_ENUM_NAMES(GridLayoutGroup::Corner, UpperLeft, UpperRight, LowerLeft, LowerRight)
+FOOTFALL_ENUM_NAMES(GridLayoutGroup::Axis, Horizontal, Vertical)
+FOOTFALL_ENUM_NAMES(GridLayoutGroup::Constraint, Flexible, FixedColumnCount, FixedRowCount)
 
 }  // namespace engine::ui

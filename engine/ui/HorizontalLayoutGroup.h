@@ -5,6 +5,9 @@
 namespace engine::ui {
 
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+public:
+    static void Describe(engine::data::Fields<HorizontalLayoutGroup>& f);
+
 protected:
     void Arrange(const Rect& self, const Rect& inner) override;
 };

@@ -20,7 +20,7 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlong(int axis, const Rect& self, c
     float total = 0.0f;
     for (const RectTransform* c : children) {
         const glm::vec2 size = CurrentSize(*c, parentSize);
-        total += _expand[axis] ? (_control[axis] ? share : std::max(share, size[axis])) : size[axis];
+        total += Expand(axis) ? (Control(axis) ? share : std::max(share, size[axis])) : size[axis];
     }
     total += _spacing * (n - 1.0f);
     const TextAnchor align = ChildAlignment();
@@ -30,13 +30,13 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlong(int axis, const Rect& self, c
     for (RectTransform* c : children) {
         glm::vec2 size = CurrentSize(*c, parentSize);
         float slot = size[axis];
-        if (_expand[axis]) {
-            if (_control[axis])
+        if (Expand(axis)) {
+            if (Control(axis))
                 size[axis] = slot = share;
             else
                 slot = std::max(share, size[axis]);
         }
-        if (_control[cross]) size[cross] = room[cross];
+        if (Control(cross)) size[cross] = room[cross];
         // Offsets in layout order (x right, y down) from the inner rectangle's top left.
         glm::vec2 offset(0.0f);
         offset[axis] = pos + (slot - size[axis]) * Lead(align, axis);

@@ -12,22 +12,30 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float Spacing() const { return _spacing; }
     void SetSpacing(float s) { _spacing = s; }
-    bool ChildControlWidth() const { return _control[0]; }
-    bool ChildControlHeight() const { return _control[1]; }
-    void SetChildControlWidth(bool on) { _control[0] = on; }
-    void SetChildControlHeight(bool on) { _control[1] = on; }
-    bool ChildForceExpandWidth() const { return _expand[0]; }
-    bool ChildForceExpandHeight() const { return _expand[1]; }
-    void SetChildForceExpandWidth(bool on) { _expand[0] = on; }
-    void SetChildForceExpandHeight(bool on) { _expand[1] = on; }
+    bool ChildControlWidth() const { return _controlWidth; }
+    bool ChildControlHeight() const { return _controlHeight; }
+    void SetChildControlWidth(bool on) { _controlWidth = on; }
+    void SetChildControlHeight(bool on) { _controlHeight = on; }
+    bool ChildForceExpandWidth() const { return _expandWidth; }
+    bool ChildForceExpandHeight() const { return _expandHeight; }
+    void SetChildForceExpandWidth(bool on) { _expandWidth = on; }
+    void SetChildForceExpandHeight(bool on) { _expandHeight = on; }
+
+    static void Describe(engine::data::Fields<HorizontalOrVerticalLayoutGroup>& f);
 
 protected:
     void ArrangeAlong(int axis, const Rect& self, const Rect& inner);
 
 private:
+    // Per axis (0 x, 1 y).
+    bool Control(int axis) const { return axis == 0 ? _controlWidth : _controlHeight; }
+    bool Expand(int axis) const { return axis == 0 ? _expandWidth : _expandHeight; }
+
     float _spacing = 0.0f;
-    bool _control[2] = {false, false};
-    bool _expand[2] = {false, false};
+    bool _controlWidth = false;
+    bool _controlHeight = false;
+    bool _expandWidth = false;
+    bool _expandHeight = false;
 };
 
 }  // namespace engine::ui

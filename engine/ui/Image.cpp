@@ -104,6 +104,11 @@ bool Image::SetSprite(std::string_view name) {
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f; }
 
+void Image::OnCreate() {
+    Graphic::OnCreate();
+    SetFillAmount(_fillAmount);  // a loaded amount is clamped like a set one
+}
+
 void Image::Populate(DrawList& list, const RectTransform::Resolved& placement) {
     const glm::vec4 color = DrawColor();
     if (color.a <= 0.0f) return;

@@ -2,6 +2,7 @@
 // Image: a sprite of the UI atlas (plain white when none) stretched over the rectangle, 9-sliced
 // by the sprite's border, or filled: a horizontal or vertical bar or a radial sweep cut at the
 // fill amount (0..1), as progress bars and cooldown rings are drawn.
+#include "engine/data/EnumNames.h"
 #include "engine/ui/Graphic.h"
 
 #include <string_view>
@@ -12,6 +13,8 @@ struct Sprite;
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+FOOTFALL_ENUM_NAMES(ImageType, Simple, Sliced, Filled)
+FOOTFALL_ENUM_NAMES(FillMethod, Horizontal, Vertical, Radial360)
 // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
 enum class FillOrigin { Left = 0, Right = 1, Bottom = 0, Top = 1, RadialBottom = 0, RadialRight = 1, RadialTop = 2, RadialLeft = 3 };
 
@@ -38,6 +41,9 @@ public:
     void SetPreserveAspect(bool on) { _preserveAspect = on; }
 
     void Populate(DrawList& list, const RectTransform::Resolved& placement) override;
+    void OnCreate() override;
+
+    static void Describe(engine::data::Fields<Image>& f);
 
 private:
     const Sprite* _sprite = nullptr;

@@ -6,6 +6,7 @@
 // added, removed, reordered or toggled children are placed on the next pass; it also lays out at
 // once when it becomes enabled. A disabled group leaves its children where they are.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -15,6 +16,8 @@ namespace engine::ui {
 
 struct Padding {
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+
+    static void Describe(engine::data::Fields<Padding>& f);
 };
 
 class LayoutGroup : public Component {
@@ -31,6 +34,8 @@ public:
 
     void OnCreate() override;
     void OnEnable() override;
+
+    static void Describe(engine::data::Fields<LayoutGroup>& f);
 
 protected:
     // Children to place, in order (filled before Arrange).

@@ -16,6 +16,7 @@
 // Canvas units: one unit is scale-factor pixels (CanvasScaler); screen space is pixels with the
 // origin at the bottom left.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/ui/Rect.h"
 
 #include <glm/mat3x3.hpp>
@@ -77,6 +78,8 @@ public:
     const Resolved& PassResult() const { return _pass; }
     std::uint64_t PassFrame() const { return _passFrame; }
     void StorePass(const Resolved& r, std::uint64_t frame) { _pass = r; _passFrame = frame; }
+
+    static void Describe(engine::data::Fields<RectTransform>& f);
 
 private:
     glm::vec2 _anchorMin{0.5f};

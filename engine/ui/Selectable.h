@@ -5,6 +5,7 @@
 // interactable still takes the pointer events that reach it (they stop there) but does nothing.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -18,6 +19,8 @@ struct ColorBlock {
     glm::vec4 normal{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+
+    static void Describe(engine::data::Fields<ColorBlock>& f);
 };
 
 class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
@@ -39,6 +42,8 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    static void Describe(engine::data::Fields<Selectable>& f);
 
 protected:
     void ApplyTransition();

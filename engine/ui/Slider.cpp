@@ -83,6 +83,12 @@ void Slider::OnDrag(const PointerEventData& e) {
     if (IsInteractableNow()) SetFromPointer(e.position);
 }
 
+// Loaded values obey the range as set ones do; authoring raises no change.
+void Slider::OnCreate() {
+    Selectable::OnCreate();
+    SetValueWithoutNotify(_value);
+}
+
 void Slider::OnEnable() {
     Selectable::OnEnable();
     UpdateVisuals();

@@ -6,6 +6,7 @@
 // and the handle's anchors follow the value; the track is the handle's parent rectangle (or the
 // fill's parent, or the slider's own rectangle).
 #include "engine/core/Ref.h"
+#include "engine/data/EnumNames.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
@@ -41,7 +42,10 @@ public:
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
+    void OnCreate() override;
     void OnEnable() override;
+
+    static void Describe(engine::data::Fields<Slider>& f);
 
 private:
     float ClampValue(float v) const;
@@ -58,5 +62,6 @@ private:
     Ref<RectTransform> _fill;
     Ref<RectTransform> _handle;
 };
+FOOTFALL_ENUM_NAMES(Slider::Direction, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
 }  // namespace engine::ui

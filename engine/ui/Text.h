@@ -42,6 +42,9 @@ public:
     // Lays out now for a placement (also done by Populate when needed).
     void Layout(const RectTransform::Resolved& placement);
 
+    // Loaded values need no dirty marking: a new label lays out on its first draw anyway.
+    static void Describe(engine::data::Fields<Text>& f);
+
 private:
     struct Line {
         std::size_t begin, end;

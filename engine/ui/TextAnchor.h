@@ -1,5 +1,7 @@
 #pragma once
 // Where content sits inside a rectangle: text inside its label, children inside a layout group.
+#include "engine/data/EnumNames.h"
+
 namespace engine::ui {
 
 enum class TextAnchor {
@@ -7,6 +9,8 @@ enum class TextAnchor {
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight,
 };
+FOOTFALL_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                    LowerCenter, LowerRight)
 
 // 0 left / 0.5 centre / 1 right.
 inline float HorizontalFactor(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }

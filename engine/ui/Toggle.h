@@ -22,6 +22,8 @@ public:
     void OnPointerClick(const PointerEventData& e) override;
     void OnEnable() override;
 
+    static void Describe(engine::data::Fields<Toggle>& f);
+
 private:
     void UpdateCheckmark();
     Ref<Graphic> _checkmark;

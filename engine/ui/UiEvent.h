@@ -45,6 +45,7 @@ public:
     // The content layer's bound listeners; an empty hook means none.
     void SetAuthoredListeners(AuthoredHook hook) { _authored = std::move(hook); }
     bool HasAuthoredListeners() const { return static_cast<bool>(_authored); }
+    const AuthoredHook& AuthoredListeners() const { return _authored; }
 
     void Invoke(Args... args) const {
         if (_authored) _authored(args...);

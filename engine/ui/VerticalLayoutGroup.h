@@ -5,6 +5,9 @@
 namespace engine::ui {
 
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+public:
+    static void Describe(engine::data::Fields<VerticalLayoutGroup>& f);
+
 protected:
     void Arrange(const Rect& self, const Rect& inner) override;
 };

@@ -1,0 +1,15 @@
+#include "engine/types/EngineTypes.h"
+
+#include "engine/audio/ContentTypes.h"
+#include "engine/physics/ContentTypes.h"
+#include "engine/ui/ContentTypes.h"
+
+namespace engine {
+
+void RegisterEngineTypes(data::TypeRegistry& registry) {
+    ui::RegisterUiTypes(registry);
+    audio::RegisterAudioTypes(registry);
+    physics::RegisterPhysicsTypes(registry);
+}
+
+}  // namespace engine
