@@ -43,11 +43,9 @@ bool ContactTracker::WasTouching(std::uint64_t a, std::uint64_t b) const {
 
 void ContactTracker::Scan(const btPersistentManifold& m) {
     const int n = m.getNumContacts();
-    for (int i = 0; i < n; ++i) {
-        const btManifoldPoint& pt = m.getContactPoint(i);
-        ColliderRecord* c0 = _impl.ColliderOf(m.getBody0(), pt.m_index0);
-        ColliderRecord* c1 = _impl.ColliderOf(m.getBody1(), pt.m_index1);
-        if (!c0 || !c1 || c0 == c1) continue;
+    if (n == 0) return;
+    auto add = [this, &m](ColliderRecord* c0, ColliderRecord* c1, float distance) {
+        if (!c0 || !c1 || c0 == c1) return;
         Pair p;
         p.a = std::min(c0->id, c1->id);
         p.b = std::max(c0->id, c1->id);
@@ -56,9 +54,22 @@ void ContactTracker::Scan(const btPersistentManifold& m) {
         p.manifold = &m;
         p.trigger = c0->IsTrigger() || c1->IsTrigger();
         const float limit = p.trigger ? 0.0f : kTouchDistance;
-        if (pt.getDistance() > limit && !WasTouching(p.a, p.b)) continue;
-        if (!_current.empty() && _current.back().SameKey(p)) continue;
+        if (distance > limit && !WasTouching(p.a, p.b)) return;
+        if (!_current.empty() && _current.back().SameKey(p)) return;
         _current.push_back(p);
+    };
+    const btCollisionObject* b0 = m.getBody0();
+    const btCollisionObject* b1 = m.getBody1();
+    if (!_impl.IsCompound(b0) && !_impl.IsCompound(b1)) {
+        // One collider on each side: the pair is the manifold's, at its closest point.
+        float closest = m.getContactPoint(0).getDistance();
+        for (int i = 1; i < n; ++i) closest = std::min(closest, m.getContactPoint(i).getDistance());
+        add(_impl.ColliderOf(b0, -1), _impl.ColliderOf(b1, -1), closest);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const btManifoldPoint& pt = m.getContactPoint(i);
+        add(_impl.ColliderOf(b0, pt.m_index0), _impl.ColliderOf(b1, pt.m_index1), pt.getDistance());
     }
 }
 

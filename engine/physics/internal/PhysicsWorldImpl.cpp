@@ -86,6 +86,15 @@ bool NearIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-6f;
 }
 
+// A collider's pose in its body's frame. On the body's own object it is exact in local space
+// (no round trip through world coordinates far from the origin).
+btTransform LocalToBody(const BodyRecord& b, const ColliderRecord& c, const btTransform& frameInverse) {
+    const Transform& st = c.component->GetTransform();
+    if (&c.component->GetObject() == b.object)
+        return btTransform(btQuaternion::getIdentity(), ToBt(c.component->center * st.LossyScale() - b.comOffset));
+    return frameInverse * ToBt(st.TransformPoint(c.component->center), st.Rotation());
+}
+
 bool SameTransform(const btTransform& a, const btTransform& b) {
     const float dq = std::fabs(a.getRotation().dot(b.getRotation()));
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f && dq > 1.0f - 1e-6f;
@@ -703,29 +712,30 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     } else if (b.component && b.component->_hasCustomCenterOfMass) {
         b.comLocal = b.component->_customCenterOfMass;
     } else {
+        // Averaged in the object's space, so a lone collider's centre is the centre of mass exactly.
         glm::vec3 sum(0.0f);
         float total = 0.0f;
         for (ColliderRecord* s : b.solids) {
             const WorldShape ws = s->component->GetWorldShape();
             const float v = std::max(Volume(ws), 1e-9f);
-            sum += ws.position * v;
+            const glm::vec3 local =
+                &s->component->GetObject() == b.object ? s->component->center : t.InverseTransformPoint(ws.position);
+            sum += local * v;
             total += v;
         }
-        b.comLocal = total > 0.0f ? t.InverseTransformPoint(sum / total) : glm::vec3(0.0f);
+        b.comLocal = total > 0.0f ? sum / total : glm::vec3(0.0f);
     }
     b.comOffset = b.comLocal * scale;
     const btTransform frame = ToBt(t.Position() + objRot * b.comOffset, objRot);
     const btTransform inverse = frame.inverse();
 
     for (ColliderRecord* s : b.solids) {
-        const Transform& st = s->component->GetTransform();
-        s->localToBody = inverse * ToBt(st.TransformPoint(s->component->center), st.Rotation());
-        s->version = st.Version();
+        s->localToBody = LocalToBody(b, *s, inverse);
+        s->version = s->component->GetTransform().Version();
     }
     for (ColliderRecord* s : b.triggers) {
-        const Transform& st = s->component->GetTransform();
-        s->localToBody = inverse * ToBt(st.TransformPoint(s->component->center), st.Rotation());
-        s->version = st.Version();
+        s->localToBody = LocalToBody(b, *s, inverse);
+        s->version = s->component->GetTransform().Version();
     }
 
     // Shape: a lone collider at the centre of mass is used directly, more go into a compound.
@@ -809,9 +819,12 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     body->setAngularFactor(btVector3((k & kFreezeRotationX) ? 0.0f : 1.0f, (k & kFreezeRotationY) ? 0.0f : 1.0f,
                                      (k & kFreezeRotationZ) ? 0.0f : 1.0f));
     if (b.continuous && !b.Kinematic()) {
-        btVector3 centre;
-        float radius = 0.0f;
-        shape->getBoundingSphere(centre, radius);
+        // The swept sphere must fit inside the shape: a sweep stopped by a larger one would leave
+        // the body short of the wall, never touching it.
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const float radius = std::max(std::min({half.x(), half.y(), half.z()}), 1e-3f);
         body->setCcdMotionThreshold(radius * 0.5f);
         body->setCcdSweptSphereRadius(radius * 0.8f);
     } else {
@@ -1008,7 +1021,7 @@ void PhysicsWorldImpl::SyncColliders() {
         if (c.character) continue;  // its body follows the transform
         if (c.body) {
             BodyRecord& b = *c.body;
-            const btTransform local = BodyFrameFromObject(b).inverse() * ToBt(ws.position, ws.rotation);
+            const btTransform local = LocalToBody(b, c, BodyFrameFromObject(b).inverse());
             if (SameTransform(local, c.localToBody)) continue;
             if (c.IsTrigger()) {
                 c.localToBody = local;
@@ -1127,17 +1140,18 @@ void PhysicsWorldImpl::WriteBack() {
         glm::quat r;
         ObjectPoseFromBody(b, p, r);
         Transform& t = b.object->GetTransform();
+        // Writing reads the parent's pose, which leaves the chain above clean: a later change up
+        // there still reaches this transform's version, so its matrix can wait until someone
+        // reads it.
         t.SetPositionAndRotation(p, r);
-        t.LocalToWorld();
         b.version = t.Version();
-        for (ColliderRecord* s : b.solids) {
-            s->component->GetTransform().LocalToWorld();
-            s->version = s->component->GetTransform().Version();
-        }
-        for (ColliderRecord* s : b.triggers) {
-            s->component->GetTransform().LocalToWorld();
-            s->version = s->component->GetTransform().Version();
-        }
+        auto note = [&b](ColliderRecord* s) {
+            Transform& st = s->component->GetTransform();
+            if (&s->component->GetObject() != b.object) st.LocalToWorld();  // below the body: settle the chain
+            s->version = st.Version();
+        };
+        for (ColliderRecord* s : b.solids) note(s);
+        for (ColliderRecord* s : b.triggers) note(s);
     }
 }
 

@@ -29,11 +29,19 @@ class CharacterBody;
 
 namespace engine::physics::internal {
 
-// Reaches the predictive contact manifolds that continuous collision makes.
+// Keeps the storage of the predictive contacts that continuous collision makes: Bullet's own
+// release frees the array, so every step would otherwise grow it again from nothing.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    const btAlignedObjectArray<btPersistentManifold*>& PredictiveManifolds() const { return m_predictiveManifolds; }
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+        m_predictiveManifolds.resize(0);
+        if (m_nonStaticRigidBodies.size() > 0)
+            createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+    }
 };
 
 class PhysicsWorldImpl {
@@ -85,6 +93,9 @@ public:
     // The collider behind a Bullet object, given the compound child index (-1 when not a compound).
     ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) const;
     const FilterInfo* InfoOf(const btCollisionObject* object) const;
+    bool IsCompound(const btCollisionObject* object) const {
+        return object && object->getUserIndex() == 2 && static_cast<const BodyRecord*>(object->getUserPointer())->usesCompound;
+    }
     // The world pose of a collider's shape as the simulation has it.
     btTransform ShapeTransform(const ColliderRecord& c) const;
     WorldShape SimulatedShape(const ColliderRecord& c) const;

@@ -32,6 +32,16 @@ bool ObjectPasses(const PhysicsWorldImpl& impl, const btCollisionObject* object,
 
 int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
+// The collider's shape at the origin of its own frame, with p brought into that frame: tests
+// run there without turning Bullet's basis into a quaternion.
+WorldShape LocalShape(const PhysicsWorldImpl& impl, const ColliderRecord& c, const glm::vec3& p, glm::vec3& localP) {
+    WorldShape s = c.dims;
+    s.position = glm::vec3(0.0f);
+    s.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    localP = ToGlm(impl.ShapeTransform(c).invXform(ToBt(p)));
+    return s;
+}
+
 // Hits of one query, at most one per collider (the nearest), written into the caller's buffer.
 struct HitList {
     std::span<RaycastHit> out;
@@ -55,7 +65,7 @@ public:
     RayCallback(const PhysicsWorldImpl& impl, const QueryFilter& filter, const btVector3& from, const btVector3& to,
                 HitList* all)
         : _impl(impl), _filter(filter), _from(from), _to(to), _all(all) {
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -66,8 +76,11 @@ public:
         ColliderRecord* c = _impl.ColliderOf(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo));
         if (!c || !QueryEngine::Accepts(*c, _filter)) return m_closestHitFraction;
         // A ray that starts inside a solid shape does not hit it.
-        if (c->dims.kind != ShapeKind::Mesh && ContainsPoint(_impl.SimulatedShape(*c), ToGlm(_from)))
-            return m_closestHitFraction;
+        if (c->dims.kind != ShapeKind::Mesh) {
+            glm::vec3 origin;
+            const WorldShape local = LocalShape(_impl, *c, ToGlm(_from), origin);
+            if (ContainsPoint(local, origin)) return m_closestHitFraction;
+        }
         const btVector3 n =
             normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const btVector3 point = _from.lerp(_to, r.m_hitFraction);
@@ -162,7 +175,11 @@ private:
 };
 
 bool Overlaps(const PhysicsWorldImpl& impl, const ColliderRecord& c, const glm::vec3& centre, float radius) {
-    if (c.dims.kind != ShapeKind::Mesh) return OverlapsSphere(impl.SimulatedShape(c), centre, radius);
+    if (c.dims.kind != ShapeKind::Mesh) {
+        glm::vec3 local;
+        const WorldShape shape = LocalShape(impl, c, centre, local);
+        return OverlapsSphere(shape, local, radius);
+    }
     const auto* concave = dynamic_cast<const btConcaveShape*>(c.shape.get());
     if (!concave) return false;
     const btTransform t = impl.ShapeTransform(c);

@@ -79,7 +79,7 @@ TEST(Raycast, AllHitsOfARayThroughThreeBoxes) {
     std::array<RaycastHit, 8> hits;
     const int n = row.w.physics.RaycastAll({0, 0, 0}, {1, 0, 0}, hits, 100.0f, kAllLayers);
     ASSERT_EQ(n, 3);
-    std::sort(hits.begin(), hits.begin() + n, [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+    std::sort(hits.begin(), hits.begin() + 3, [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
     EXPECT_NEAR(hits[0].distance, 1.5f, 1e-3f);
     EXPECT_NEAR(hits[1].distance, 3.5f, 1e-3f);
     EXPECT_NEAR(hits[2].distance, 5.5f, 1e-3f);
