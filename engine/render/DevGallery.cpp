@@ -343,7 +343,9 @@ void BuildDevGallery(World& w) {
     Place(w, "Ceiling", MeshBuilder::Compose({Box({12.0f, 0.1f, 16.0f}, {0, 0, 0}, kCeiling)}, "Ceiling"), glow,
           {0, H + 0.05f, 0});
     auto sideWall = MeshBuilder::Compose({Box({0.2f, H, 16.0f}, {0, 0, 0}, kTeal),
-                                          Box({0.24f, 0.16f, 16.0f}, {0, -H * 0.5f + 0.08f, 0}, kTrim)},
+                                          Box({0.24f, 0.16f, 16.0f}, {0, -H * 0.5f + 0.08f, 0}, kTrim),
+                                          Box({0.23f, 0.9f, 16.0f}, {0, -H * 0.5f + 0.16f + 0.45f, 0}, Shade(kTeal, 0.78f)),
+                                          Box({0.25f, 0.06f, 16.0f}, {0, -H * 0.5f + 1.09f, 0}, kTrim)},
                                          "SideWall");
     Place(w, "WallLeft", sideWall, lit, {-6.1f, H * 0.5f, 0});
     Place(w, "WallRight", sideWall, lit, {6.1f, H * 0.5f, 0});
@@ -430,21 +432,34 @@ void BuildDevGallery(World& w) {
     Place(w, "Glass", MeshBuilder::Compose({Box({1.92f, 2.05f, 0.02f}, {0, 0, 0}, Color::White())}, "Glass"), glass,
           {4.1f, 1.15f, 1.2f}, math::Euler(0, 25, 0));
 
-    // Enemies: a red grunt in the room, a purple gunner down the corridor.
+    // A hazard-striped panel on the left wall.
+    {
+        std::vector<Primitive> stripes{Box({0.04f, 1.0f, 1.8f}, {0, 0, 0}, kTrim)};
+        for (int i = 0; i < 6; ++i)
+            stripes.push_back(Box({0.05f, 0.16f, 1.3f}, {0.005f, -0.36f + 0.145f * static_cast<float>(i), 0},
+                                  i % 2 ? Color{0.12f, 0.12f, 0.14f, 1.0f} : Color{0.98f, 0.80f, 0.15f, 1.0f},
+                                  math::Euler(35, 0, 0)));
+        Place(w, "HazardPanel", MeshBuilder::Compose(stripes, "HazardPanel"), lit, {-5.97f, 2.1f, 1.2f});
+    }
+
+    // Enemies: a red grunt and a green brute in the room, a purple gunner down the corridor.
     Place(w, "Grunt", Enemy({0.86f, 0.22f, 0.20f, 1.0f}), lit, {-1.0f, 0.0f, 4.6f}, math::Euler(0, 200, 0));
     Place(w, "Gunner", Enemy({0.56f, 0.30f, 0.82f, 1.0f}), lit, {doorX + 0.3f, 0.0f, 15.0f}, math::Euler(0, 170, 0));
+    Object* brute = Place(w, "Brute", Enemy({0.30f, 0.66f, 0.28f, 1.0f}), lit, {-3.1f, 0.0f, 6.6f}, math::Euler(0, 150, 0));
+    brute->GetTransform().SetLocalScale({1.25f, 1.1f, 1.25f});
 
     // The skinned leg hanging from a display hip, kicking across the view.
     const LegShape legShape;
     const Color trousers = legShape.trousers;
+    Object* display = Leg(w, "DisplayLeg", {-2.7f, 1.8f, -0.6f}, math::Euler(0, 90, 0), nullptr, 0, lit, 2.4f, 0.3f, 0.7f);
+    display->GetTransform().SetLocalScale(Vector3(1.5f));
     Place(w, "LegStand",
           MeshBuilder::Compose({Box({0.6f, 0.06f, 0.6f}, {0, 0.03f, 0}, kTrim), Box({0.05f, 1.3f, 0.05f}, {0, 0.68f, -0.26f}, kTrim),
                                 Box({0.3f, 0.05f, 0.05f}, {0, 1.3f, -0.26f}, kTrim),
                                 Box({0.26f, 0.2f, 0.24f}, {0, 1.26f, 0}, trousers),
                                 Box({0.28f, 0.05f, 0.26f}, {0, 1.385f, 0}, {0.25f, 0.18f, 0.12f, 1.0f})},
                                "LegStand"),
-          lit, {-1.5f, 0.0f, 1.2f}, math::Euler(0, -90, 0));
-    Leg(w, "DisplayLeg", {-1.5f, 1.2f, 1.2f}, math::Euler(0, -90, 0), nullptr, 0, lit, 2.4f, 0.3f, 0.7f);
+          lit, {0.0f, -1.2f, 0.0f}, math::Identity(), &display->GetTransform());
 
     // Sparks bursting off the crates now and then.
     Object* sparks = w.CreateObject("Sparks");
