@@ -2,8 +2,13 @@
 
 #include "engine/core/World.h"
 #include "game/core/AppManager.h"
+#include "game/services/EventManager.h"
 
 namespace game::core {
+
+void (*Bootstraper::_eventManagerInit)() = &services::EventManager::Init;
+
+void Bootstraper::SetEventManagerInit(void (*init)()) { _eventManagerInit = init ? init : &services::EventManager::Init; }
 
 void Bootstraper::OnCreate() {
     if (IsInit) {

@@ -18,14 +18,14 @@ public:
 
     static bool IsInitialized() { return IsInit; }
     static void ResetForTests() { IsInit = false; }
-    // Analytics subscriptions for the whole process; the services layer installs it.
-    static void SetEventManagerInit(void (*init)()) { _eventManagerInit = init; }
+    // The analytics subscriptions for the whole process (EventManager::Init); tests replace it.
+    static void SetEventManagerInit(void (*init)());
 
     static void Describe(engine::data::Fields<Bootstraper>& f) { f("bootstraps", &Bootstraper::bootstraps); }
 
 private:
     static inline bool IsInit = false;
-    static inline void (*_eventManagerInit)() = nullptr;
+    static void (*_eventManagerInit)();
 };
 
 }  // namespace game::core

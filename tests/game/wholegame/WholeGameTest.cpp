@@ -1,0 +1,146 @@
+// The whole game headless: start-up scene, loader, menu, a level played by a scripted input
+// source to its finish, and the progress kept in the store for the next process.
+#include "engine/core/World.h"
+#include "engine/input/InputSource.h"
+#include "engine/services/DesktopAnalytics.h"
+#include "engine/services/MainThreadQueue.h"
+#include "engine/services/ServicePump.h"
+#include "engine/services/Services.h"
+#include "engine/services/testing/ScriptedAds.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/store/Store.h"
+#include "game/GameHost.h"
+#include "tests/support/GameState.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using game::flow::GameManager;
+using game::flow::LevelManager;
+
+namespace {
+
+struct WalkForward final : engine::input::InputSource {
+    bool GetBool(std::string_view) const override { return false; }
+    float GetFloat(std::string_view) const override { return 0.0f; }
+    glm::vec2 GetVector2(std::string_view action) const override {
+        return action == "Move" ? glm::vec2(0.0f, 1.0f) : glm::vec2(0.0f);
+    }
+};
+
+fs::path Content() {
+    const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
+    return fs::path(root ? root : ".") / "content";
+}
+
+// One process of the game over a data folder.
+class GameProcess {
+public:
+    explicit GameProcess(const fs::path& data)
+        : store(data / "footfall.db"), storeScope(store), analytics(engine::services::DesktopAnalytics::InFolder(data)),
+          ads(queue), services(nullptr, &analytics, &ads) {
+        test::ResetGameState();
+        world = std::make_unique<test::TestWorld>(1.0f / 60.0f);
+        world->AddSystem(&pump);
+        host = std::make_unique<game::GameHost>(*world, game::GameHostSettings{Content()});
+    }
+    ~GameProcess() {
+        host.reset();
+        world.reset();
+        test::ResetGameState();
+    }
+    // Steps until pred holds; false after maxFrames.
+    template <class P>
+    bool StepUntil(P pred, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            world->Step();
+        }
+        return pred();
+    }
+
+    engine::store::SqliteStore store;
+    engine::store::Store::Scope storeScope;
+    engine::services::MainThreadQueue queue;
+    engine::services::ServicePump pump{queue};
+    engine::services::DesktopAnalytics analytics;
+    engine::services::testing::ScriptedAds ads;
+    engine::services::Services::Scope services;
+    std::unique_ptr<test::TestWorld> world;
+    std::unique_ptr<game::GameHost> host;
+};
+
+struct Finishes {
+    int n = 0;
+    void On() { ++n; }
+};
+
+}  // namespace
+
+TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
+    const fs::path data = fs::temp_directory_path() / ("footfall-wholegame-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    {
+        GameProcess game(data);
+        ASSERT_TRUE(game.world->Scenes().LoadScene(0));
+        ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "0_Menu"; }, 120));
+        EXPECT_EQ(LevelManager::Levels().size(), 3u);
+        EXPECT_EQ(engine::Time::TargetFrameRate(), 90);
+
+        LevelManager::LoadLevel(LevelManager::Levels()[0]);
+        ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "1_Game"; }, 5));
+        game.world->Step();
+        ASSERT_TRUE(GameManager::Player);
+        EXPECT_TRUE(GameManager::IsPause());  // frozen until the run starts
+        EXPECT_TRUE(game.host->Navigation().HasMesh());
+
+        WalkForward walk;
+        auto* brain = GameManager::Player->brain.Get();
+        ASSERT_NE(brain, nullptr);
+        brain->inputComponent = nullptr;
+        brain->input = &walk;
+        Finishes finishes;
+        GameManager::OnFinish().Add<&Finishes::On>(&finishes);
+        game.world->Step(30);
+        EXPECT_EQ(GameManager::Player->GetTransform().Position().z, 0.0f) << "moved while frozen";
+        GameManager::Run();
+        ASSERT_TRUE(game.StepUntil([&] { return finishes.n > 0; }, 60 * 20)) << "never reached the finish";
+        GameManager::OnFinish().Remove<&Finishes::On>(&finishes);
+
+        const auto record = GameManager::GetFinishData();
+        EXPECT_EQ(record.stars, 3);  // finished, within the time, no enemies left
+        EXPECT_EQ(record.coins, 60);
+        EXPECT_EQ(record.maxEntity, 0);
+        EXPECT_GT(record.currentGameTime, 2.0f);
+        EXPECT_FLOAT_EQ(record.requiredGameTime, 30.0f);
+        EXPECT_EQ(game.store.GetInt("Coins"), 60);
+        EXPECT_EQ(game.store.GetInt("LEVEL_STARS_1"), 3);
+        EXPECT_EQ(game.store.GetInt("LEVEL_IS_OPENED_2"), 1);
+        EXPECT_FALSE(game.store.GetString("FIRST_LAUNCH_DATE").empty());
+    }
+    {
+        std::ifstream in(data / "events.jsonl");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("\"game_level_finish\""), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find("\"stars\":3"), std::string::npos) << text.str();
+    }
+    {
+        GameProcess again(data);
+        again.world->Scenes().LoadScene(0);
+        ASSERT_TRUE(again.StepUntil([&] { return again.world->ActiveScene().Name() == "0_Menu"; }, 120));
+        EXPECT_EQ(game::flow::BalanceManager::Coins(), 60);
+        EXPECT_EQ(LevelManager::Levels()[0].Stars(), 3);
+        EXPECT_TRUE(LevelManager::Levels()[1].IsOpened());
+        EXPECT_FALSE(LevelManager::Levels()[2].IsOpened());
+    }
+    fs::remove_all(data);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Puts every static manager of the game back to a fresh process state, as tests of whole scenes
+// need between runs.
+#include "game/combat/Damager.h"
+#include "game/core/Bootstraper.h"
+#include "game/flow/BalanceManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/Player.h"
+#include "game/services/EventManager.h"
+#include "game/services/RemoteConfigManager.h"
+
+namespace test {
+
+inline void ResetGameState() {
+    game::services::EventManager::ResetForTests();
+    game::core::Bootstraper::ResetForTests();
+    game::flow::GameManager::ResetForTests();
+    game::flow::LevelManager::ResetForTests();
+    game::flow::BalanceManager::ResetForTests();
+    game::player::Player::ResetForTests();
+    game::combat::Damager::ResetForTests();
+    game::services::RemoteConfigManager::ResetForTests();
+}
+
+}  // namespace test
