@@ -23,7 +23,14 @@ struct ColliderRecord;
 
 class ContactTracker {
 public:
-    explicit ContactTracker(PhysicsWorldImpl& impl) : _impl(impl) {}
+    explicit ContactTracker(PhysicsWorldImpl& impl) : _impl(impl) {
+        _current.reserve(512);
+        _previous.reserve(512);
+        _deliveries.reserve(64);
+        _collisions.reserve(32);
+        _contacts.reserve(128);
+        _receivers.reserve(16);
+    }
 
     // After a step: find the pairs that began and call their receivers.
     void Process();

@@ -43,7 +43,11 @@ struct SweepHit {
 
 class QueryEngine {
 public:
-    explicit QueryEngine(PhysicsWorldImpl& impl) : _impl(impl) {}
+    explicit QueryEngine(PhysicsWorldImpl& impl) : _impl(impl) {
+        _overlaps.reserve(256);
+        _owners.reserve(64);
+        _stack.reserve(128);
+    }
 
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const QueryFilter& filter,
                  RaycastHit& hit);

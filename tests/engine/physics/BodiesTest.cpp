@@ -233,8 +233,10 @@ TEST(Simulation, ContinuousDetectionStopsAFastBulletAtAThinWall) {
     Rigidbody* bullet = w.Ball("bullet", {0, 0, 0}, 0.05f, 0.1f);
     bullet->collisionDetection = CollisionDetectionMode::Continuous;
     w.Step();
-    bullet->SetVelocity({200, 0, 0});  // 4 m per step
-    w.Step(5);
+    bullet->SetVelocity({200, 0, 0});  // 4 m per step: the wall is reached within the first
+    w.Step(2);
+    EXPECT_EQ(recorder->collisions, 1) << "stopped against the wall, touching it";
+    w.Step(3);
     EXPECT_LT(bullet->GetTransform().Position().x, 2.0f);
     EXPECT_EQ(recorder->collisions, 1);
 }
