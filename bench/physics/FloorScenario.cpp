@@ -217,7 +217,10 @@ void FloorScenario::Step() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = s.dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;
-        for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0.01f;
+        for (int j = 0; j < m->getNumContacts() && !touching; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            touching = pt.getDistance() <= 0.01f || pt.getAppliedImpulse() > 0.0f;
+        }
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         if (!touching && m->getNumContacts() > 0) {

@@ -64,7 +64,7 @@ double Percentile(std::vector<double> v, double q) {
 template <class Scenario>
 class Side {
 public:
-    explicit Side(Scenario& s) : _s(s) {}
+    explicit Side(Scenario& s) : _s(s) { _times.reserve(8192); }
     void Warm(int steps) {
         for (int i = 0; i < steps; ++i) _s.Step();
         _refires0 = _s.Refires();
@@ -97,6 +97,10 @@ private:
     long _refires0 = 0;
 };
 
+// Steps run before measuring, so that Bullet's solver arrays and pair cache have reached the size
+// the scenario needs (their growth is not a per-step cost).
+constexpr int kWarmSteps = 1000;
+
 // Both sides of a scenario side by side, in alternating rounds of 20 steps, so that whatever
 // else the machine is doing weighs on both alike. One benchmark iteration is one round.
 void RunScenario(benchmark::State& state, ScenarioSize size, const std::string& name) {
@@ -104,8 +108,8 @@ void RunScenario(benchmark::State& state, ScenarioSize size, const std::string& 
     FloorScenario floorScenario(Level(), size, 7);
     Side<EngineScenario> engine(engineScenario);
     Side<FloorScenario> floor(floorScenario);
-    engine.Warm(200);  // pools, caches, contact pairs and solver arrays reach their steady size
-    floor.Warm(200);
+    engine.Warm(kWarmSteps);  // pools, caches, contact pairs and solver arrays reach their steady size
+    floor.Warm(kWarmSteps);
     for (auto _ : state) {
         engine.Run(20);
         floor.Run(20);
@@ -212,11 +216,12 @@ void BM_CalculatePath(benchmark::State& state) {
         corners += static_cast<long>(path.Corners().size());
         i = (i + 1) % pairs.size();
     }
+    const std::uint64_t allocs = AllAllocations() - allocs0;
     const double n = static_cast<double>(state.iterations());
+    state.counters["allocs_per_query"] = static_cast<double>(allocs) / n;
     state.counters["median_us"] = Percentile(times, 0.5);
     state.counters["p95_us"] = Percentile(times, 0.95);
     state.counters["corners"] = static_cast<double>(corners) / n;
-    state.counters["allocs_per_query"] = static_cast<double>(AllAllocations() - allocs0) / n;
     Medians()["CalculatePath"] = {Percentile(times, 0.5), Percentile(times, 0.95)};
 }
 BENCHMARK(BM_CalculatePath)->Iterations(20000)->Unit(benchmark::kMicrosecond);

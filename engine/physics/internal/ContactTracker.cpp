@@ -44,6 +44,9 @@ bool ContactTracker::WasTouching(std::uint64_t a, std::uint64_t b) const {
 void ContactTracker::Scan(const btPersistentManifold& m) {
     const int n = m.getNumContacts();
     if (n == 0) return;
+    // A point counts as touching when it is close enough, or when the solver pushed on it this
+    // step: a fast body stopped or deflected by a predictive contact never gets closer than that.
+    auto gap = [](const btManifoldPoint& pt) { return pt.getAppliedImpulse() > 0.0f ? -1.0f : pt.getDistance(); };
     auto add = [this, &m](ColliderRecord* c0, ColliderRecord* c1, float distance) {
         if (!c0 || !c1 || c0 == c1) return;
         Pair p;
@@ -62,14 +65,14 @@ void ContactTracker::Scan(const btPersistentManifold& m) {
     const btCollisionObject* b1 = m.getBody1();
     if (!_impl.IsCompound(b0) && !_impl.IsCompound(b1)) {
         // One collider on each side: the pair is the manifold's, at its closest point.
-        float closest = m.getContactPoint(0).getDistance();
-        for (int i = 1; i < n; ++i) closest = std::min(closest, m.getContactPoint(i).getDistance());
+        float closest = gap(m.getContactPoint(0));
+        for (int i = 1; i < n; ++i) closest = std::min(closest, gap(m.getContactPoint(i)));
         add(_impl.ColliderOf(b0, -1), _impl.ColliderOf(b1, -1), closest);
         return;
     }
     for (int i = 0; i < n; ++i) {
         const btManifoldPoint& pt = m.getContactPoint(i);
-        add(_impl.ColliderOf(b0, pt.m_index0), _impl.ColliderOf(b1, pt.m_index1), pt.getDistance());
+        add(_impl.ColliderOf(b0, pt.m_index0), _impl.ColliderOf(b1, pt.m_index1), gap(pt));
     }
 }
 

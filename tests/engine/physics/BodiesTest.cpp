@@ -241,6 +241,19 @@ TEST(Simulation, ContinuousDetectionStopsAFastBulletAtAThinWall) {
     EXPECT_EQ(recorder->collisions, 1);
 }
 
+TEST(Simulation, AFastBulletDeflectedByABodyStillBeginsACollision) {
+    // The solver turns it aside before the shapes ever meet; that is still a hit.
+    PhysicsTestWorld w;
+    Rigidbody* target = w.Ball("enemy", {3, 0, 0}, 0.5f, 70.0f);
+    auto* recorder = target->GetObject().AddComponent<ContactRecorder>();
+    Rigidbody* bullet = w.Ball("bullet", {0, 0.3f, 0}, 0.05f, 0.05f);
+    bullet->collisionDetection = CollisionDetectionMode::Continuous;
+    w.Step();
+    bullet->SetVelocity({150, 0, 0});
+    w.Step(3);
+    EXPECT_EQ(recorder->collisions, 1);
+}
+
 TEST(Simulation, WithoutContinuousDetectionTheSameBulletTunnels) {
     // The reason the flag exists; if this starts failing, the one above proves nothing.
     PhysicsTestWorld w;
