@@ -189,9 +189,12 @@ void PhysicsWorldImpl::ForEach(void (*fn)(PhysicsWorldImpl&, const void*), const
 }
 
 void PhysicsWorldImpl::ApplySettings(const PhysicsSettings& settings) {
+    const bool filtersChanged = settings.collisionMasks != _settings.collisionMasks;
+    const bool gravityChanged = settings.gravity != _settings.gravity;
     _settings = settings;
-    SetGravity(settings.gravity);
-    // Every filter may have changed: place everything again.
+    if (gravityChanged) SetGravity(settings.gravity);
+    if (!filtersChanged) return;
+    // Which layers collide changed: place everything again (their contacts begin anew).
     for (ColliderRecord* c : _liveColliders) MarkPending(*c);
     for (BodyRecord* b : _liveBodies) MarkPending(*b);
 }
