@@ -1,7 +1,7 @@
 #pragma once
 // NavMesh: the navigation mesh of a level and the one path query object of its world. A
-// WorldSystem: it forgets the mesh when the scene is replaced (the next level builds or loads
-// its own).
+// WorldSystem (destroy it before its world): it forgets the mesh when the scene is replaced (the
+// next level builds or loads its own).
 //
 // Build it from the static walkable geometry of the world (colliders without a body, not
 // triggers, under a NavMeshSource or on settings.sourceLayers), or from triangles; save the

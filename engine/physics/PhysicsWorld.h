@@ -1,7 +1,8 @@
 #pragma once
 // PhysicsWorld: the simulation of one engine World (its loaded scene and survivors), a
 // WorldSystem registered with that world for as long as it exists. Create it next to the
-// world (before or after the objects); colliders, bodies and joints find it by themselves.
+// world (before or after the objects) and destroy it before the world; colliders, bodies and
+// joints find it by themselves.
 //
 // SimulateStep, once per fixed step, in this order: new and removed components join or leave;
 // transform writes, field changes, move requests and accumulated forces reach the simulation;
