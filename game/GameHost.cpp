@@ -37,6 +37,7 @@ GameHost::GameHost(engine::World& world, const GameHostSettings& settings) : _wo
         _nav = std::make_unique<engine::nav::NavMesh>(world);
     }
     _animation = std::make_unique<engine::anim::AnimationSystem>(world);
+    world.AddSystem(&_ui);  // after input: its pointers are the ones of this frame
     _audio = std::make_unique<engine::audio::AudioSystem>(
         world, engine::audio::OpenAudioBackend(settings.soundDevice ? engine::audio::BackendChoice::Device
                                                                      : engine::audio::BackendChoice::Null));
@@ -48,6 +49,6 @@ GameHost::GameHost(engine::World& world, const GameHostSettings& settings) : _wo
     engine::data::InstallContentScenes(world.Scenes(), _assets);
 }
 
-GameHost::~GameHost() = default;
+GameHost::~GameHost() { _world.RemoveSystem(&_ui); }
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "app/footfall/Application.h"
 
 #include "app/footfall/BuiltinScenes.h"
+#include "app/footfall/UiOverlay.h"
+#include "engine/services/DesktopServices.h"
+#include "engine/ui/DevUiScene.h"
+#include "game/GameHost.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -105,19 +109,34 @@ int RunGame(const Options& options) {
     }
     engine::input::InputSystem input(*events);
 
-    engine::World world;
-    engine::render::RenderSystem renderer(world, *backend);
-    world.AddSystem(&input);
-    world.AddSystem(&renderer);
+    // Services outlive the world: their notifications have subscribers in it.
+    std::unique_ptr<engine::services::DesktopServices> services;
     try {
-        world.Scenes().LoadBuildList(content / "build.json");
+        services = std::make_unique<engine::services::DesktopServices>(
+            engine::services::ServiceSettings::Load(engine::services::ServiceSettings::FileIn(content)), dataFolder);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+
+    engine::World world;
+    world.AddSystem(&input);
+    world.AddSystem(&services->Pump());
+    std::unique_ptr<game::GameHost> host;
+    try {
+        host = std::make_unique<game::GameHost>(world, game::GameHostSettings{content, window != nullptr, &input});
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
     if (world.Scenes().BuildList().empty()) return Fail((content / "build.json").string() + ": /scenes: no scenes listed");
+    engine::render::RenderSystem renderer(world, *backend);
+    world.AddSystem(&renderer);
+    UiOverlay overlay(host->Ui(), window != nullptr);
+    renderer.AddOverlay(&overlay);
+    if (!window) host->Ui().SetScreenSize({1280.0f, 720.0f});
     RegisterBuiltinScenes(world, content);
     if (!fs::exists(content / "scenes" / (std::string(engine::render::kDevGalleryScene) + ".json")))
         engine::render::RegisterDevGallery(world.Scenes());
+    if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);
 
     const std::string start = options.scene.value_or(world.Scenes().BuildList().front());
     if (!world.Scenes().LoadScene(start)) return Fail("scene '" + start + "' is not in the build list");
@@ -149,6 +168,7 @@ int RunGame(const Options& options) {
     if (options.screenshot && !renderer.ScreenshotWritten())
         return Fail("screenshot not written: " + (renderer.ScreenshotError().empty() ? std::string("the run ended first")
                                                                                       : renderer.ScreenshotError()));
+    renderer.RemoveOverlay(&overlay);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     engine::Log().info("Ran {} frames in {:.3f} s; scene '{}', {} objects; data in {}", ran, seconds,
                        world.ActiveScene().Name(), world.ObjectCount(), dataFolder.string());

@@ -160,7 +160,7 @@ void SceneManager::ProcessFrameStart() {
         }
         if (op->_step < kAsyncSteps) {
             ++op->_step;
-            op->_progress = op->_step >= kAsyncSteps ? 0.9f : 0.9f * static_cast<float>(op->_step) / kAsyncSteps;
+            op->_progress = std::min(0.9f, 0.3f * static_cast<float>(op->_step));
             return;  // the next frame goes on preparing (or holding)
         }
         if (!op->_allow) {

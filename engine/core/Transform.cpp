@@ -11,8 +11,9 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    // Every descendant's version moves too, even one already dirty: readers compare versions
+    // without reading the matrix in between.
     ++_version;
-    if (_dirty) return;  // a dirty node's descendants are dirty already
     _dirty = true;
     for (Transform* c : _children) c->MarkDirty();
 }

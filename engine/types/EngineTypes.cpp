@@ -1,5 +1,6 @@
 #include "engine/types/EngineTypes.h"
 
+#include "engine/anim/ContentTypes.h"
 #include "engine/audio/ContentTypes.h"
 #include "engine/physics/ContentTypes.h"
 #include "engine/ui/ContentTypes.h"
@@ -10,6 +11,7 @@ void RegisterEngineTypes(data::TypeRegistry& registry) {
     ui::RegisterUiTypes(registry);
     audio::RegisterAudioTypes(registry);
     physics::RegisterPhysicsTypes(registry);
+    anim::RegisterContentTypes(registry);
 }
 
 }  // namespace engine

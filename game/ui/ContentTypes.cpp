@@ -1,9 +1,13 @@
 #include "game/ui/ContentTypes.h"
 
 #include "game/ui/MenuPlayButton.h"
+#include "game/ui/TapToStart.h"
 
 namespace game::ui {
 
-void RegisterContentTypes(engine::data::TypeRegistry& r) { r.Register<MenuPlayButton>("MenuPlayButton"); }
+void RegisterContentTypes(engine::data::TypeRegistry& r) {
+    r.Register<MenuPlayButton>("MenuPlayButton");
+    r.Register<TapToStart>("TapToStart");
+}
 
 }  // namespace game::ui
