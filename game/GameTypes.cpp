@@ -5,6 +5,7 @@
 #include "game/flow/ContentTypes.h"
 #include "game/player/ContentTypes.h"
 #include "game/services/ContentTypes.h"
+#include "game/ui/ContentTypes.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterGameTypes(engine::data::TypeRegistry& registry) {
     combat::RegisterContentTypes(registry);
     player::RegisterContentTypes(registry);
     services::RegisterContentTypes(registry);
+    ui::RegisterContentTypes(registry);
 }
 
 }  // namespace game
