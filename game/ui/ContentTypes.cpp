@@ -1,5 +1,6 @@
 #include "game/ui/ContentTypes.h"
 
+#include "game/ui/DisableUIInChildrens.h"
 #include "game/ui/MenuPlayButton.h"
 #include "game/ui/TapToStart.h"
 
@@ -8,6 +9,7 @@ namespace game::ui {
 void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<MenuPlayButton>("MenuPlayButton");
     r.Register<TapToStart>("TapToStart");
+    r.Register<DisableUIInChildrens>("DisableUIInChildrens");
 }
 
 }  // namespace game::ui
