@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the service suites: a scratch folder, file helpers, and stepping a test world until
 // background work has come back through the queue.
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -16,35 +17,13 @@
 
 namespace services_test {
 
-class TempDir {
+using test::ReadBytes;
+using test::WriteBytes;
+
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "footfall-services-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
-private:
-    std::filesystem::path _path;
+    TempDir() : test::TempDir("footfall-services") {}
 };
-
-inline std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Steps frames (the world's pump delivers) until `done` holds or `limit` of real time passed.
 inline bool StepUntil(test::TestWorld& world, const std::function<bool()>& done,

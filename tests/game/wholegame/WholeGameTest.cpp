@@ -11,6 +11,7 @@
 #include "engine/store/Store.h"
 #include "game/GameHost.h"
 #include "tests/support/GameState.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using game::flow::GameManager;
@@ -85,9 +85,8 @@ struct Finishes {
 }  // namespace
 
 TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
-    const fs::path data = fs::temp_directory_path() / ("footfall-wholegame-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
+    test::TempDir scratch("footfall-wholegame");
+    const fs::path& data = scratch.Path();
     {
         GameProcess game(data);
         ASSERT_TRUE(game.world->Scenes().LoadScene(0));
@@ -142,5 +141,4 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         EXPECT_TRUE(LevelManager::Levels()[1].IsOpened());
         EXPECT_FALSE(LevelManager::Levels()[2].IsOpened());
     }
-    fs::remove_all(data);
 }
