@@ -8,6 +8,7 @@
 // frame it is 1280×720. Screen points are pixels with the origin at the bottom left; a screen
 // point's z is the distance in front of the camera along its forward axis.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/math/Types.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -27,6 +28,14 @@ enum class ClearFlags { SolidColor, DepthOnly, Nothing };
 constexpr std::uint32_t LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 constexpr std::uint32_t kEverything = 0xffffffffu;
 
+// The layers a camera draws, one bit per layer. It reads and assigns as the plain bit set; content
+// names the layers (["Default", "Level"]) or says "Everything".
+struct CullingMask {
+    std::uint32_t bits = kEverything;
+    constexpr CullingMask(std::uint32_t b = kEverything) : bits(b) {}
+    constexpr operator std::uint32_t() const { return bits; }
+};
+
 struct Ray {
     math::Vector3 origin{0.0f};
     math::Vector3 direction{0.0f, 0.0f, 1.0f};  // unit length
@@ -35,6 +44,7 @@ struct Ray {
 // Part of the frame, in fractions of its size, from the bottom left.
 struct ViewportRect {
     float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
+    static void Describe(data::Fields<ViewportRect>& f);
 };
 
 class Camera final : public Component {
@@ -42,7 +52,7 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    std::uint32_t cullingMask = kEverything;
+    CullingMask cullingMask = kEverything;
     float depth = 0.0f;
     ClearFlags clearFlags = ClearFlags::SolidColor;
     math::Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -80,6 +90,8 @@ public:
     Ray ScreenPointToRay(const math::Vector2& screen) const;
 
     std::uint64_t Sequence() const { return _sequence; }
+
+    static void Describe(data::Fields<Camera>& f);
 
 private:
     friend class RenderRegistry;

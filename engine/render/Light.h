@@ -2,6 +2,7 @@
 // Light: the scene's directional light, shining along its object's forward (+z) axis. One is used
 // per frame: the first that went live; further lights are ignored.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/math/Types.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -18,6 +19,8 @@ public:
 
     // The direction the light travels, in world space (unit length).
     math::Vector3 Direction() const;
+
+    static void Describe(data::Fields<Light>& f);
 
 private:
     friend class RenderRegistry;

@@ -3,6 +3,7 @@
 // used) × texture (when set), then lit by the scene's directional and ambient light (unless
 // unlit) and fogged. Blend picks opaque drawing or, for glass and effects, alpha or additive
 // blending drawn after everything opaque, back to front.
+#include "engine/data/FieldsFwd.h"
 #include "engine/math/Types.h"
 #include "engine/render/Texture.h"
 
@@ -31,6 +32,8 @@ public:
     Blend blend = Blend::Opaque;
     // Fog applies unless switched off (first-person overlays, effects that glow through haze).
     bool fog = true;
+
+    static void Describe(data::Fields<Material>& f);
 
 private:
     static std::uint64_t NextId();

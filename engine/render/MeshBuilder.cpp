@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,6 +33,9 @@ Vector3 PolygonNormal(const Vector3* p, int n) {
 }
 
 bool Finite(float v) { return std::isfinite(v); }
+
+// Tiles along one side of a checkered plane, the last one possibly cut short.
+int CheckerTiles(float length, float tile) { return std::max(1, static_cast<int>(std::ceil(length / tile - 1e-4f))); }
 
 void Check(bool ok, std::size_t part, const char* what) {
     if (!ok) throw std::invalid_argument("primitive " + std::to_string(part) + ": " + what);
@@ -138,8 +142,23 @@ void MeshBuilder::AddPrimitive(const Primitive& s) {
             break;
         }
         case PrimitiveType::Plane: {
-            const Vector3 q[4] = {{-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}};
-            AddFaceOutward(q, 4, Vector3(0, -1, 0));
+            if (s.checkerTile <= 0.0f) {
+                const Vector3 q[4] = {{-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}};
+                AddFaceOutward(q, 4, Vector3(0, -1, 0));
+                break;
+            }
+            const math::Color first = _color;
+            const math::Color second{keepColor.r * s.checkerColor.r, keepColor.g * s.checkerColor.g,
+                                     keepColor.b * s.checkerColor.b, keepColor.a * s.checkerColor.a};
+            const int nx = CheckerTiles(s.size.x, s.checkerTile), nz = CheckerTiles(s.size.z, s.checkerTile);
+            for (int i = 0; i < nx; ++i)
+                for (int j = 0; j < nz; ++j) {
+                    const float x0 = -h.x + static_cast<float>(i) * s.checkerTile, z0 = -h.z + static_cast<float>(j) * s.checkerTile;
+                    const float x1 = std::fmin(x0 + s.checkerTile, h.x), z1 = std::fmin(z0 + s.checkerTile, h.z);
+                    _color = (i + j) % 2 ? second : first;
+                    const Vector3 q[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
+                    AddFaceOutward(q, 4, Vector3(0, -1, 0));
+                }
             break;
         }
         case PrimitiveType::Wedge: {
@@ -210,6 +229,11 @@ std::shared_ptr<Mesh> MeshBuilder::Compose(const std::vector<Primitive>& parts, 
               "radius and height must be finite and not negative");
         Check(p.segments >= 3, i, "needs at least 3 segments");
         Check(p.rings >= 2, i, "needs at least 2 rings");
+        Check(Finite(p.checkerTile) && p.checkerTile >= 0, i, "checker tile must be finite and not negative");
+        Check(p.type != PrimitiveType::Plane || p.checkerTile <= 0 ||
+                  std::ceil(static_cast<double>(p.size.x / p.checkerTile)) * std::ceil(static_cast<double>(p.size.z / p.checkerTile)) <=
+                      kMaxCheckerTiles,
+              i, "checker has too many tiles");
         b.AddPrimitive(p);
     }
     return b.Build(std::move(name));

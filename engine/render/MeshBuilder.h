@@ -42,8 +42,12 @@ public:
     std::size_t VertexCount() const { return _vertices.size(); }
     std::shared_ptr<Mesh> Build(std::string name) const;
 
+    // Most tiles one checkered plane may have.
+    static constexpr int kMaxCheckerTiles = 16384;
+
     // Bakes a list of primitives into one mesh. Throws std::invalid_argument naming the part for
-    // sizes that are negative or not finite and for fewer than 3 segments.
+    // sizes that are negative or not finite, for fewer than 3 segments and for a checker of more
+    // than kMaxCheckerTiles tiles.
     static std::shared_ptr<Mesh> Compose(const std::vector<Primitive>& parts, std::string name);
 
 private:

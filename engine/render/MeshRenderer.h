@@ -19,6 +19,8 @@ public:
     // World-space box around the mesh (empty at the object's position without a mesh).
     Bounds WorldBounds() const;
 
+    static void Describe(data::Fields<MeshRenderer>& f);
+
 private:
     friend class RenderRegistry;
     RegistryLink _link;

@@ -56,6 +56,8 @@ public:
     // The seed of this system's own generator (particles never draw from the game's).
     void Seed(std::uint64_t seed) { _random.Seed(seed); }
 
+    static void Describe(data::Fields<ParticleSystem>& f);
+
 private:
     friend class RenderRegistry;
     RegistryLink _link;

@@ -26,6 +26,10 @@ struct Primitive {
     math::Vector3 position{0.0f};
     math::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     math::Color color = math::Color::White();
+    // Plane only: with a tile size above 0, tiles of that size from the −x, −z corner alternate
+    // between color and checkerColor (cut at the far edges), as floor tiles.
+    float checkerTile = 0.0f;
+    math::Color checkerColor = math::Color::White();
 };
 
 }  // namespace engine::render

@@ -3,6 +3,7 @@
 // Without one, ambient is a soft grey and there is no fog. Fog is linear: none up to
 // fogStartDistance from the camera, full fogColor at fogEndDistance.
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/math/Types.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -19,6 +20,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~RenderSettings() override;
+
+    static void Describe(data::Fields<RenderSettings>& f);
 
 private:
     friend class RenderRegistry;

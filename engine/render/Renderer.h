@@ -2,6 +2,7 @@
 // Renderer: what every drawn component shares — its material, whether it casts shadows, and the
 // object's layer deciding which cameras see it (Camera::cullingMask).
 #include "engine/core/Component.h"
+#include "engine/data/FieldsFwd.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -16,6 +17,8 @@ public:
     bool castShadows = true;
 
     int Layer() const;
+
+    static void Describe(data::Fields<Renderer>& f);
 };
 
 }  // namespace engine::render

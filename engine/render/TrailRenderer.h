@@ -42,6 +42,8 @@ public:
     const Point& PointAt(std::size_t i) const { return _points[(_first + i) % _points.size()]; }
     float LastSampleTime() const { return _now; }
 
+    static void Describe(data::Fields<TrailRenderer>& f);
+
 private:
     friend class RenderRegistry;
     RegistryLink _link;

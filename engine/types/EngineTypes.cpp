@@ -3,6 +3,7 @@
 #include "engine/anim/ContentTypes.h"
 #include "engine/audio/ContentTypes.h"
 #include "engine/physics/ContentTypes.h"
+#include "engine/render/ContentTypes.h"
 #include "engine/ui/ContentTypes.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ void RegisterEngineTypes(data::TypeRegistry& registry) {
     audio::RegisterAudioTypes(registry);
     physics::RegisterPhysicsTypes(registry);
     anim::RegisterContentTypes(registry);
+    render::RegisterRenderTypes(registry);
 }
 
 }  // namespace engine
