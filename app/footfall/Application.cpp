@@ -5,6 +5,8 @@
 #include "engine/services/DesktopServices.h"
 #include "engine/ui/DevUiScene.h"
 #include "game/GameHost.h"
+#include "game/core/Bootstraper.h"
+#include "game/flow/LevelManager.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -27,7 +29,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #ifndef FOOTFALL_DEFAULT_CONTENT_DIR
 #define FOOTFALL_DEFAULT_CONTENT_DIR "content"
@@ -49,6 +53,22 @@ fs::path ContentFolder(const Options& o) {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "footfall: %s\n", message.c_str());
     return 2;
+}
+
+// --level: once the start-up steps have handed over the level list, load the level of that
+// number straight away, before the loader moves on to the menu. Empty while waiting; otherwise
+// the message of why it cannot, or "" when it is loading.
+std::optional<std::string> StartLevel(int number) {
+    if (!game::core::Bootstraper::IsInitialized()) return std::nullopt;
+    std::string numbers;
+    for (const game::flow::LevelInfo& level : game::flow::LevelManager::Levels()) {
+        if (level.Number == number) {
+            game::flow::LevelManager::LoadLevel(level);
+            return std::string();
+        }
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(level.Number);
+    }
+    return "--level " + std::to_string(number) + ": no such level (the level list has " + (numbers.empty() ? "none" : numbers) + ")";
 }
 
 }  // namespace
@@ -138,7 +158,9 @@ int RunGame(const Options& options) {
         engine::render::RegisterDevGallery(world.Scenes());
     if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);
 
+    // --level starts from the start-up scene too: its steps load the level list and the store.
     const std::string start = options.scene.value_or(world.Scenes().BuildList().front());
+    bool levelPending = options.level.has_value();
     if (!world.Scenes().LoadScene(start)) return Fail("scene '" + start + "' is not in the build list");
 
     // Headless runs and screenshots step a fixed delta so they are reproducible; a window runs
@@ -158,6 +180,13 @@ int RunGame(const Options& options) {
         if (options.screenshot && ran == frames - 1) renderer.RequestScreenshot(*options.screenshot);
         world.Frame(fixedStep ? (fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f) : realDelta);
         if (world.Scenes().FailedLoads() > 0) return Fail("a scene failed to load (see the log above)");
+        if (levelPending) {
+            const auto started = StartLevel(*options.level);
+            if (started && !started->empty()) return Fail(*started);
+            if (!started && world.ActiveScene().Name() == start)
+                return Fail("--level: the start-up scene '" + start + "' ran no start-up steps, so there is no level list");
+            levelPending = !started;
+        }
         if (input.QuitRequested()) {
             ++ran;
             break;

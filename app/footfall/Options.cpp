@@ -12,6 +12,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--content", out.contentDir, "Content folder (default: the game's own)");
     cli.add_option("--seed", out.seed, "Seed of the random generator");
     cli.add_option("--scene", out.scene, "Start in this scene instead of the start-up scene");
+    cli.add_option("--level", out.level, "Run the start-up scene's steps, then play the level of this number")
+        ->check(CLI::Range(1, 1000000))
+        ->excludes("--scene");
     cli.add_option("--culture", out.culture, "Culture of number and date texts: en-US, de-DE or ru-RU");
     cli.add_option("--screenshot", out.screenshot, "Write frame N (--frames, default 60) as a PNG file, then exit");
     try {

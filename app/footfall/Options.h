@@ -13,6 +13,7 @@ struct Options {
     std::string contentDir;               // empty: the content folder next to the sources
     std::optional<std::uint64_t> seed;
     std::optional<std::string> scene;     // start here instead of the build list's first scene
+    std::optional<int> level;             // after the start-up scene's steps, play the level of this number
     std::optional<std::string> culture;   // number and date formats; else FOOTFALL_CULTURE, else en-US
     std::optional<std::string> screenshot;  // write the last frame (--frames, default 60) here as PNG
 };
