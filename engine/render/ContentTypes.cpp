@@ -3,6 +3,7 @@
 #include "engine/data/Fields.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LegMesh.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
@@ -10,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <cmath>
@@ -240,7 +242,17 @@ void DumpPrimitive(const Primitive& p, data::DumpWriter& out) {
 
 std::shared_ptr<Mesh> ReadMesh(const JsonNode& n, ReadContext& ctx) {
     if (n.IsNull()) return nullptr;
-    ctx.Expect(n, JsonNode::Kind::Object, "a mesh: a solid {\"primitive\": kind, ...} or {\"parts\": [solids]}");
+    ctx.Expect(n, JsonNode::Kind::Object, "a mesh: a solid {\"primitive\": kind, ...}, {\"parts\": [solids]} or {\"leg\": {shape}}");
+    // The generated leg over the three-bone rig (LegMesh.h); its bones sit at the rig's rest pose.
+    if (const JsonNode* leg = n.Find("leg")) {
+        for (std::size_t i = 0; i < n.Size(); ++i)
+            if (&n[i] != leg) ctx.Fail(n[i], "unknown key '" + n.KeyAt(i) + "' of a leg mesh (it takes only \"leg\")");
+        LegShape shape;
+        data::FieldSet::Of<LegShape>().ReadObject(*leg, &shape, ctx, &data::TypeOf<LegShape>(), "LegShape");
+        if (!(shape.thighLength > 0.0f && shape.shinLength > 0.0f)) ctx.Fail(*leg, "a leg needs a thigh and a shin longer than 0");
+        if (shape.segments < 3 || shape.segments > 64) ctx.Fail(*leg, "a leg's segments must be 3 to 64");
+        return LegMesh::Build(shape).mesh;
+    }
     const JsonNode* nameNode = n.Find("name");
     const std::string name = nameNode ? codec::ReadString(*nameNode, ctx) : ctx.File() + "#" + n.Pointer();
     std::vector<Primitive> parts;
@@ -326,8 +338,20 @@ void TrailRenderer::Describe(data::Fields<TrailRenderer>& f) {
     f.Method("Clear", &T::Clear);
 }
 
-// A SkinnedMeshRenderer's mesh and bones come from the animation rig at run time: it is not
-// offered to content yet.
+void Bounds::Describe(data::Fields<Bounds>& f) { f("center", &Bounds::center)("extents", &Bounds::extents); }
+
+void LegShape::Describe(data::Fields<LegShape>& f) {
+    using L = LegShape;
+    f("thighLength", &L::thighLength)("shinLength", &L::shinLength)("hipRadius", &L::hipRadius)("kneeRadius", &L::kneeRadius)(
+        "ankleRadius", &L::ankleRadius)("footLength", &L::footLength)("footWidth", &L::footWidth)("footHeight", &L::footHeight)(
+        "segments", &L::segments)("trousers", &L::trousers)("sock", &L::sock)("shoe", &L::shoe)("accent", &L::accent)("sole", &L::sole);
+}
+
+void SkinnedMeshRenderer::Describe(data::Fields<SkinnedMeshRenderer>& f) {
+    using S = SkinnedMeshRenderer;
+    f.Base<Renderer>()("sharedMesh", &S::sharedMesh)("bones", &S::_bones)("rootBone", &S::_root)("localBounds", &S::localBounds);
+}
+
 void RegisterRenderTypes(data::TypeRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<Light>("Light");
@@ -336,6 +360,7 @@ void RegisterRenderTypes(data::TypeRegistry& registry) {
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<TrailRenderer>("TrailRenderer");
+    registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
 }
 
 }  // namespace engine::render

@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's components as content names them (their class names), fields under their
-// member names: Camera, Light, RenderSettings, MeshFilter, MeshRenderer, ParticleSystem and
-// TrailRenderer. Meshes, materials and masks are spelled as RenderCodecs.h says. Register them
+// member names: Camera, Light, RenderSettings, MeshFilter, MeshRenderer, ParticleSystem,
+// TrailRenderer and SkinnedMeshRenderer. Meshes, materials and masks are spelled as RenderCodecs.h says. Register them
 // once, with the other modules' types, before loading content.
 #include "engine/data/TypeRegistry.h"
 

@@ -3,6 +3,7 @@
 // down −y from the hip at the mesh origin, toes towards +z. Bone 0 is the thigh (at the hip),
 // bone 1 the shin (at the knee), bone 2 the foot (at the ankle); vertices near the knee and the
 // ankle are shared between the two bones around them. The bind poses are the rig at rest.
+#include "engine/data/FieldsFwd.h"
 #include "engine/render/Mesh.h"
 
 #include <array>
@@ -25,6 +26,8 @@ struct LegShape {
     math::Color shoe{0.96f, 0.96f, 0.97f, 1.0f};
     math::Color accent{0.95f, 0.35f, 0.15f, 1.0f};
     math::Color sole{0.18f, 0.18f, 0.20f, 1.0f};
+
+    static void Describe(data::Fields<LegShape>& f);
 };
 
 struct LegRig {

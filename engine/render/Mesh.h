@@ -6,6 +6,7 @@
 //
 // Any change bumps Version(); the GPU copy is refreshed when the version moves. Front faces wind
 // clockwise when seen from the side their normal points to (left-handed axes).
+#include "engine/data/FieldsFwd.h"
 #include "engine/math/Types.h"
 
 #include <glm/mat4x4.hpp>
@@ -40,6 +41,8 @@ struct Bounds {
     static Bounds FromMinMax(const math::Vector3& min, const math::Vector3& max) {
         return {(min + max) * 0.5f, (max - min) * 0.5f};
     }
+
+    static void Describe(data::Fields<Bounds>& f);
 };
 
 class Mesh {

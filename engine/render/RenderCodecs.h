@@ -16,7 +16,11 @@
 //                   capsule     "radius", "height" (caps included), "segments", "rings"
 //                   sphere      "radius", "segments", "rings"
 //   Mesh          a solid as above (plus "name"), or a composition baked into one flat-shaded
-//                 mesh: {"name": "Crate", "parts": [solids]}; null for none
+//                 mesh: {"name": "Crate", "parts": [solids]}, or the skinned leg over the
+//                 three-bone rig: {"leg": {LegShape's keys, all optional}} (thigh bone at the
+//                 hip, shin [0, -thighLength, 0] below it, foot [0, -shinLength, 0] below
+//                 that); null for none
+//   Bounds        {"center": [x, y, z], "extents": [half sizes]}
 //
 // A mesh or material is made once, when its template or scene is read: every instance shares
 // it, as code-built ones are shared. Copy one before changing it for a single object.

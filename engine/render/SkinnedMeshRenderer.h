@@ -8,6 +8,10 @@
 // Culling uses localBounds in the root bone's space (the renderer's own space without a root).
 // The object's layer decides which cameras draw it, as for any renderer. A renderer whose bones
 // and bind poses disagree in number is not drawn; the first time, it says why in the log.
+//
+// Content: {"$type": "SkinnedMeshRenderer", "sharedMesh": {"leg": {}}, "material": {...},
+//   "bones": ["Leg/thigh", "Leg/thigh/shin", "Leg/thigh/shin/foot"], "rootBone": "Leg/thigh",
+//   "localBounds": {"center": [0, -0.5, 0.1], "extents": [0.6, 0.7, 0.6]}}.
 #include "engine/core/Ref.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -44,6 +48,8 @@ public:
     // be drawn (no skinned mesh, bone and bind pose counts differ, too many bones).
     bool ComputePalette(glm::mat4* palette) const;
     Bounds WorldBounds() const;
+
+    static void Describe(data::Fields<SkinnedMeshRenderer>& f);
 
 private:
     friend class RenderRegistry;
