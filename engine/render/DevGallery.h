@@ -4,8 +4,9 @@
 // gun firing muzzle flashes on the overlay layer, a spark burst and an orb trailing a streak.
 // Drag (mouse or finger) or use the arrow keys to look around; W, A, S, D walk.
 //
-// Built in code until scenes come from content files; then it belongs in
-// content/scenes/dev_gallery.json.
+// The same room is authored as content/scenes/dev_gallery.json (written by scripts/make-gallery),
+// which the game loads when it is there; this code version is its fallback, and the only one
+// that can be dragged and walked round (content has no free-look component yet).
 #include <string>
 
 namespace engine {
