@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/render/ReleasedIds.h"
+
 #include <glm/common.hpp>
 
 #include <stdexcept>
@@ -7,16 +9,11 @@
 namespace engine::render {
 namespace {
 
-// Left alive on purpose: meshes held by other statics may be destroyed after this file's statics.
-struct Released {
-    std::vector<std::uint64_t> ids;
-    int caches = 0;
-};
-Released& ReleasedState() {
-    static Released* state = new Released();
-    return *state;
+// Left alive on purpose: resources held by other statics may be destroyed after this file's statics.
+ReleasedIds& Released() {
+    static ReleasedIds* ids = new ReleasedIds();
+    return *ids;
 }
-std::vector<std::uint64_t>& ReleasedIds() { return ReleasedState().ids; }
 
 }  // namespace
 
@@ -34,22 +31,12 @@ Mesh::Mesh(const Mesh& other)
       _bounds(other._bounds) {}
 
 Mesh::~Mesh() {
-    if (ReleasedState().caches > 0) ReleasedIds().push_back(_id);
+    Released().Released(_id);
 }
 
-void TrackMeshReleases(bool on) {
-    Released& r = ReleasedState();
-    r.caches += on ? 1 : -1;
-    if (r.caches <= 0) {
-        r.caches = 0;
-        r.ids.clear();
-    }
-}
+void TrackMeshReleases(bool on) { Released().Track(on); }
 
-void TakeReleasedMeshIds(std::vector<std::uint64_t>& out) {
-    out.insert(out.end(), ReleasedIds().begin(), ReleasedIds().end());
-    ReleasedIds().clear();
-}
+void TakeReleasedMeshIds(std::vector<std::uint64_t>& out) { Released().Take(out); }
 
 void Mesh::SetGeometry(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices) {
     if (indices.size() % 3 != 0)

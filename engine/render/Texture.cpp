@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/ReleasedIds.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -10,16 +12,11 @@
 namespace engine::render {
 namespace {
 
-// Left alive on purpose: meshes held by other statics may be destroyed after this file's statics.
-struct Released {
-    std::vector<std::uint64_t> ids;
-    int caches = 0;
-};
-Released& ReleasedState() {
-    static Released* state = new Released();
-    return *state;
+// Left alive on purpose: resources held by other statics may be destroyed after this file's statics.
+ReleasedIds& Released() {
+    static ReleasedIds* ids = new ReleasedIds();
+    return *ids;
 }
-std::vector<std::uint64_t>& ReleasedIds() { return ReleasedState().ids; }
 
 std::uint64_t NextId() {
     static std::uint64_t next = 1;
@@ -38,22 +35,12 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> pixels, std::s
 }
 
 Texture::~Texture() {
-    if (ReleasedState().caches > 0) ReleasedIds().push_back(_id);
+    Released().Released(_id);
 }
 
-void TrackTextureReleases(bool on) {
-    Released& r = ReleasedState();
-    r.caches += on ? 1 : -1;
-    if (r.caches <= 0) {
-        r.caches = 0;
-        r.ids.clear();
-    }
-}
+void TrackTextureReleases(bool on) { Released().Track(on); }
 
-void TakeReleasedTextureIds(std::vector<std::uint64_t>& out) {
-    out.insert(out.end(), ReleasedIds().begin(), ReleasedIds().end());
-    ReleasedIds().clear();
-}
+void TakeReleasedTextureIds(std::vector<std::uint64_t>& out) { Released().Take(out); }
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
