@@ -1,6 +1,5 @@
 #include "app/footfall/Application.h"
 
-#include "app/footfall/BuiltinScenes.h"
 #include "app/footfall/UiOverlay.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/ui/DevUiScene.h"
@@ -153,7 +152,6 @@ int RunGame(const Options& options) {
     UiOverlay overlay(host->Ui(), window != nullptr);
     renderer.AddOverlay(&overlay);
     if (!window) host->Ui().SetScreenSize({1280.0f, 720.0f});
-    RegisterBuiltinScenes(world, content);
     if (!fs::exists(content / "scenes" / (std::string(engine::render::kDevGalleryScene) + ".json")))
         engine::render::RegisterDevGallery(world.Scenes());
     if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);

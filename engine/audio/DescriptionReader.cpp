@@ -1,5 +1,7 @@
 #include "engine/audio/DescriptionReader.h"
 
+#include "engine/data/JsonPointer.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,13 +13,7 @@ void DescriptionReader::Fail(const std::string& pointer, const std::string& prob
 }
 
 std::string DescriptionReader::Child(const std::string& pointer, std::string_view key) {
-    std::string out = pointer + "/";
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
+    return data::PointerChild(pointer, key);
 }
 
 std::string DescriptionReader::Child(const std::string& pointer, std::size_t index) {

@@ -1,5 +1,7 @@
 #include "engine/data/JsonNode.h"
 
+#include "engine/data/JsonPointer.h"
+
 #include <algorithm>
 
 namespace engine::data {
@@ -11,16 +13,6 @@ const JsonNode* JsonNode::Find(std::string_view key) const {
 }
 
 namespace {
-void AppendEscaped(std::string& out, const std::string& key) {
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-}
 }  // namespace
 
 std::string JsonNode::Pointer() const {
@@ -31,7 +23,7 @@ std::string JsonNode::Pointer() const {
         const JsonNode* n = *it;
         out += '/';
         if (n->_parent->_kind == Kind::Object)
-            AppendEscaped(out, n->_parent->_keys[n->_index]);
+            out += PointerToken(n->_parent->_keys[n->_index]);
         else
             out += std::to_string(n->_index);
     }

@@ -1,5 +1,7 @@
 #include "engine/data/JsonReader.h"
 
+#include "engine/data/JsonPointer.h"
+
 #include <nlohmann/json.hpp>
 
 #include <iterator>
@@ -84,7 +86,7 @@ public:
     bool end_array() { return Close(); }
     bool key(std::string& k) {
         Locate();
-        if (!_keySets.back().insert(k).second) return Fail("duplicate key '" + k + "'", "/" + Escape(k));
+        if (!_keySets.back().insert(k).second) return Fail("duplicate key '" + k + "'", "/" + PointerToken(k));
         _pendingKey = std::move(k);
         return true;
     }
@@ -101,19 +103,6 @@ public:
     }
 
 private:
-    static std::string Escape(const std::string& key) {
-        std::string out;
-        for (char c : key) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
-        return out;
-    }
-
     // Moves the line/column cursor forward to byte offset target.
     void Advance(std::size_t target) {
         const char* end = _text.data() + std::min(target, _text.size());
@@ -150,12 +139,12 @@ private:
         for (std::size_t i = 1; i < _stack.size(); ++i) out += Segment(*_stack[i - 1]);
         if (!_stack.empty()) {
             const JsonNode& top = *_stack.back();
-            out += top._kind == JsonNode::Kind::Object ? "/" + Escape(_pendingKey) : "/" + std::to_string(top._items.size());
+            out += top._kind == JsonNode::Kind::Object ? "/" + PointerToken(_pendingKey) : "/" + std::to_string(top._items.size());
         }
         return out;
     }
     static std::string Segment(const JsonNode& container) {
-        if (container._kind == JsonNode::Kind::Object) return "/" + Escape(container._keys.back());
+        if (container._kind == JsonNode::Kind::Object) return "/" + PointerToken(container._keys.back());
         return "/" + std::to_string(container._items.size() - 1);
     }
 

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include "engine/data/JsonPointer.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,20 +18,6 @@ std::string EmptyName() { return {}; }
 
 [[noreturn]] void Fail(std::string_view source, const std::string& pointer, const std::string& what) {
     throw SettingsError(std::string(source) + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
-}
-
-std::string Escape(const std::string& key) {
-    // JSON pointer escaping of a key.
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
 }
 
 int LayerIndex(const PhysicsSettings& s, const json& value, std::string_view source, const std::string& at) {
@@ -92,7 +80,7 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view text, std::string_view s
                                                  "navigation"};
     for (const auto& [key, value] : doc.items()) {
         (void)value;
-        if (!kKnown.count(key)) Fail(source, "/" + Escape(key), "unknown setting");
+        if (!kKnown.count(key)) Fail(source, "/" + data::PointerToken(key), "unknown setting");
     }
 
     if (doc.contains("gravity")) {
@@ -112,7 +100,7 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view text, std::string_view s
         if (!layers.is_object()) Fail(source, "/layers", "expected an object of index: name");
         s.layerNames.fill(EmptyName());
         for (const auto& [key, value] : layers.items()) {
-            const std::string at = "/layers/" + Escape(key);
+            const std::string at = "/layers/" + data::PointerToken(key);
             int index = -1;
             if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 index = std::stoi(key);

@@ -27,6 +27,14 @@ public:
     }
 
 protected:
+    // The timed effects' step: while active with time left, counts timer down by dt (scaled time)
+    // and deactivates at 0. A timer that starts at 0 or less never runs out.
+    void CountDown(float& timer, float dt) {
+        if (!IsActive || timer <= 0.0f) return;
+        timer -= dt;
+        if (timer <= 0.0f) Deactivate();
+    }
+
     Entity* _entity = nullptr;
 };
 
