@@ -3,6 +3,7 @@
 #include "game/combat/ContentTypes.h"
 #include "game/core/ContentTypes.h"
 #include "game/flow/ContentTypes.h"
+#include "game/options/ContentTypes.h"
 #include "game/player/ContentTypes.h"
 #include "game/services/ContentTypes.h"
 #include "game/ui/ContentTypes.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes(engine::data::TypeRegistry& registry) {
     flow::RegisterContentTypes(registry);
     combat::RegisterContentTypes(registry);
     player::RegisterContentTypes(registry);
+    options::RegisterContentTypes(registry);
     services::RegisterContentTypes(registry);
     ui::RegisterContentTypes(registry);
 }

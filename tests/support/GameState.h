@@ -6,6 +6,7 @@
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/options/OptionsManager.h"
 #include "game/player/Player.h"
 #include "game/services/EventManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -19,6 +20,7 @@ inline void ResetGameState() {
     game::flow::LevelManager::ResetForTests();
     game::flow::BalanceManager::ResetForTests();
     game::player::Player::ResetForTests();
+    game::options::OptionsManager::ResetForTests();
     game::combat::Damager::ResetForTests();
     game::services::RemoteConfigManager::ResetForTests();
 }

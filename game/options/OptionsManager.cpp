@@ -1,0 +1,97 @@
+#include "game/options/OptionsManager.h"
+
+#include "engine/store/Store.h"
+#include "game/core/Utility.h"
+
+#include <cmath>
+#include <optional>
+
+namespace game::options {
+namespace {
+
+using engine::Notification;
+
+struct State {
+    std::optional<float> cameraSensitivity;  // empty until first use
+    Notification<> changedCameraSensitivity, changedMusic, changedSound, changedVibration;
+    Notification<> changedInvertLook, changedMouseLook, changedLeftHanded;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+engine::store::KeyValueStore& Store() { return engine::store::Store::Current(); }
+
+bool ReadSwitch(const std::string& key, bool fallback) {
+    return core::ToBool(Store().GetInt(key, core::ToInt(fallback)));
+}
+
+void WriteSwitch(const std::string& key, bool fallback, bool value, const Notification<>& changed) {
+    if (ReadSwitch(key, fallback) == value) return;
+    Store().SetInt(key, core::ToInt(value));
+    changed.Raise();
+}
+
+float& HeldSensitivity() {
+    State& s = S();
+    if (!s.cameraSensitivity) {
+        const float stored = Store().GetFloat(OptionsManager::CameraSensitivityKey, 1.0f);
+        s.cameraSensitivity = std::isfinite(stored) ? stored : 1.0f;
+    }
+    return *s.cameraSensitivity;
+}
+
+}  // namespace
+
+const std::string OptionsManager::CameraSensitivityKey = "OPTIONS_CAMERA_SENSITIVITY_ENABLED";
+const std::string OptionsManager::MusicEnabledKey = "OPTIONS_MUSIC_ENABLED";
+const std::string OptionsManager::SoundEnabledKey = "OPTIONS_SOUND_ENABLED";
+const std::string OptionsManager::VibrationEnabledKey = "OPTIONS_VIBRATION_ENABLED";
+const std::string OptionsManager::InvertLookKey = "OPTIONS_INVERT_LOOK_ENABLED";
+const std::string OptionsManager::MouseLookKey = "OPTIONS_MOUSE_LOOK_ENABLED";
+const std::string OptionsManager::LeftHandedKey = "OPTIONS_LEFT_HANDED_ENABLED";
+
+float OptionsManager::CameraSensitivity() { return HeldSensitivity(); }
+
+void OptionsManager::CameraSensitivity(float value) {
+    if (!std::isfinite(value)) return;
+    float& held = HeldSensitivity();
+    if (held == value) return;
+    held = value;
+    Store().SetFloat(CameraSensitivityKey, value);
+    S().changedCameraSensitivity.Raise();
+}
+
+bool OptionsManager::MusicEnabled() { return ReadSwitch(MusicEnabledKey, true); }
+void OptionsManager::MusicEnabled(bool v) { WriteSwitch(MusicEnabledKey, true, v, S().changedMusic); }
+bool OptionsManager::SoundEnabled() { return ReadSwitch(SoundEnabledKey, true); }
+void OptionsManager::SoundEnabled(bool v) { WriteSwitch(SoundEnabledKey, true, v, S().changedSound); }
+bool OptionsManager::VibrationEnabled() { return ReadSwitch(VibrationEnabledKey, true); }
+void OptionsManager::VibrationEnabled(bool v) { WriteSwitch(VibrationEnabledKey, true, v, S().changedVibration); }
+
+bool OptionsManager::InvertLook() { return ReadSwitch(InvertLookKey, false); }
+void OptionsManager::InvertLook(bool v) { WriteSwitch(InvertLookKey, false, v, S().changedInvertLook); }
+bool OptionsManager::MouseLook() { return ReadSwitch(MouseLookKey, true); }
+void OptionsManager::MouseLook(bool v) { WriteSwitch(MouseLookKey, true, v, S().changedMouseLook); }
+bool OptionsManager::LeftHanded() { return ReadSwitch(LeftHandedKey, false); }
+void OptionsManager::LeftHanded(bool v) { WriteSwitch(LeftHandedKey, false, v, S().changedLeftHanded); }
+
+Notification<>& OptionsManager::OnChangedCameraSensitivity() { return S().changedCameraSensitivity; }
+Notification<>& OptionsManager::OnChangedMusicEnabled() { return S().changedMusic; }
+Notification<>& OptionsManager::OnChangedSoundEnabled() { return S().changedSound; }
+Notification<>& OptionsManager::OnChangedVibrationEnabled() { return S().changedVibration; }
+Notification<>& OptionsManager::OnChangedInvertLook() { return S().changedInvertLook; }
+Notification<>& OptionsManager::OnChangedMouseLook() { return S().changedMouseLook; }
+Notification<>& OptionsManager::OnChangedLeftHanded() { return S().changedLeftHanded; }
+
+void OptionsManager::ResetForTests() {
+    State& s = S();
+    s.cameraSensitivity.reset();
+    for (Notification<>* n : {&s.changedCameraSensitivity, &s.changedMusic, &s.changedSound, &s.changedVibration,
+                              &s.changedInvertLook, &s.changedMouseLook, &s.changedLeftHanded})
+        n->Clear();
+}
+
+}  // namespace game::options
