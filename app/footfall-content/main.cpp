@@ -2,6 +2,8 @@
 //   footfall-content validate [DIR]   loads every scene, template and record and lists every
 //                                     problem; exits 1 if there is any.
 #include "app/footfall-content/ContentTypes.h"
+#include "engine/audio/AudioDescriptionError.h"
+#include "engine/audio/AudioLibrary.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentValidator.h"
 #include "engine/data/DiskFileSource.h"
@@ -23,6 +25,15 @@ int Validate(const std::filesystem::path& dir, std::size_t maxBytes) {
     if (!std::filesystem::is_directory(dir, ec)) {
         std::cerr << "footfall-content: '" << dir.string() << "' is not a folder\n";
         return 1;
+    }
+    // Content names clips of the sound library, so it is synthesised first, as the game does.
+    if (std::filesystem::is_directory(dir / "audio", ec)) {
+        try {
+            engine::audio::AudioLibrary::Shared().LoadFolder(dir / "audio");
+        } catch (const engine::audio::AudioDescriptionError& e) {
+            std::cout << e.what() << '\n';
+            return 1;
+        }
     }
     engine::data::TypeRegistry& types = engine::data::TypeRegistry::Default();
     footfall_content::RegisterContentTypes(types);

@@ -1,11 +1,15 @@
 #include "game/services/ContentTypes.h"
 
 #include "game/services/AdBootstrap.h"
+#include "game/services/AudioClipList.h"
+#include "game/services/AudioInstaller.h"
 #include "game/services/ServicesBootstrap.h"
 
 namespace game::services {
 
 void RegisterContentTypes(engine::data::TypeRegistry& r) {
+    r.RegisterRecord<AudioClipList>("AudioClipList");
+    r.Register<AudioInstaller>("AudioInstaller");
     r.Register<AdBootstrap>("AdBootstrap");
     r.Register<ServicesBootstrap>("ServicesBootstrap");
 }

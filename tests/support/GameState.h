@@ -8,6 +8,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/options/OptionsManager.h"
 #include "game/player/Player.h"
+#include "game/services/AudioManager.h"
 #include "game/services/EventManager.h"
 #include "game/services/RemoteConfigManager.h"
 
@@ -23,6 +24,7 @@ inline void ResetGameState() {
     game::options::OptionsManager::ResetForTests();
     game::combat::Damager::ResetForTests();
     game::services::RemoteConfigManager::ResetForTests();
+    game::services::AudioManager::ResetForTests();
 }
 
 }  // namespace test

@@ -1,0 +1,30 @@
+#include "game/services/AudioManager.h"
+
+namespace game::services {
+
+engine::Ref<engine::audio::AudioSource> AudioManager::SoundAudioSource;
+engine::Ref<engine::audio::AudioSource> AudioManager::MusicAudioSource;
+
+void AudioManager::Init(engine::Ref<engine::audio::AudioSource> sound, engine::Ref<engine::audio::AudioSource> music) {
+    SoundAudioSource = sound;
+    MusicAudioSource = music;
+}
+
+void AudioManager::PlayMusic(const engine::audio::ClipRef& clip) {
+    if (engine::audio::AudioSource* source = MusicAudioSource.Get()) source->PlayOneShot(clip);
+}
+
+void AudioManager::PlaySound(const engine::audio::ClipRef& clip) {
+    if (engine::audio::AudioSource* source = SoundAudioSource.Get()) source->PlayOneShot(clip);
+}
+
+void AudioManager::PlayClipAtPoint(const engine::audio::ClipRef& clip, const glm::vec3& position, float volume) {
+    engine::audio::AudioSource::PlayClipAtPoint(clip, position, volume);
+}
+
+void AudioManager::ResetForTests() {
+    SoundAudioSource = nullptr;
+    MusicAudioSource = nullptr;
+}
+
+}  // namespace game::services
