@@ -1,11 +1,13 @@
 #include "app/footfall/Application.h"
 
+#include "app/footfall/FrameStatistics.h"
 #include "app/footfall/UiOverlay.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/ui/DevUiScene.h"
 #include "game/GameHost.h"
 #include "game/core/Bootstraper.h"
 #include "game/flow/LevelManager.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -73,6 +75,7 @@ std::optional<std::string> StartLevel(int number) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    const auto processBegan = std::chrono::steady_clock::now();
     const fs::path content = ContentFolder(options);
     if (!fs::is_regular_file(content / "build.json"))
         return Fail("content folder '" + content.string() + "' has no build.json");
@@ -171,9 +174,15 @@ int RunGame(const Options& options) {
     engine::render::FramePacer pacer;
     float realDelta = 1.0f / 60.0f;
     int ran = 0;
+    // Only a run of known length reports its frames; the histogram is made before the first frame.
+    std::unique_ptr<FrameStatistics> statistics;
+    if (frames > 0) statistics = std::make_unique<FrameStatistics>(FrameStatistics::WarmUpFor(frames));
 
-    const auto began = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    const double startUp = std::chrono::duration<double>(began - processBegan).count();
     for (; frames < 0 || ran < frames; ++ran) {
+        const auto frameBegan = Clock::now();
         const int fps = engine::Time::TargetFrameRate();
         if (options.screenshot && ran == frames - 1) renderer.RequestScreenshot(*options.screenshot);
         world.Frame(fixedStep ? (fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f) : realDelta);
@@ -190,15 +199,19 @@ int RunGame(const Options& options) {
             break;
         }
         if (window && input.Keys().Pressed(engine::input::Key::F11)) window->ToggleFullscreen();
+        if (statistics)
+            statistics->Record(ran, std::chrono::duration<double>(Clock::now() - frameBegan).count(),
+                               engine::AllocationCounter::Count());
         if (window && !fixedStep) realDelta = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
     }
     if (options.screenshot && !renderer.ScreenshotWritten())
         return Fail("screenshot not written: " + (renderer.ScreenshotError().empty() ? std::string("the run ended first")
                                                                                       : renderer.ScreenshotError()));
     renderer.RemoveOverlay(&overlay);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     engine::Log().info("Ran {} frames in {:.3f} s; scene '{}', {} objects; data in {}", ran, seconds,
                        world.ActiveScene().Name(), world.ObjectCount(), dataFolder.string());
+    if (statistics) engine::Log().info("Frames: {}; start-up {:.3f} s", statistics->Summary(engine::AllocationCounter::Installed()), startUp);
     return 0;
 }
 

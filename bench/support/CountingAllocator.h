@@ -1,20 +1,11 @@
 #pragma once
-// Counts heap allocations made through the global operator new while a benchmark runs.
-// Linking bench/support/CountingAllocator.cpp into an executable replaces the global allocator.
-#include <cstdint>
+// Benchmarks count heap allocations with the engine's counting allocator
+// (engine/core/AllocationCounter.h); linking footfall_alloc_counter installs it.
+#include "engine/core/AllocationCounter.h"
 
 namespace bench {
 
-std::uint64_t AllocationCount();
-
-// Allocations made between construction and Count().
-class AllocationScope {
-public:
-    AllocationScope() : _start(AllocationCount()) {}
-    std::uint64_t Count() const { return AllocationCount() - _start; }
-
-private:
-    std::uint64_t _start;
-};
+inline std::uint64_t AllocationCount() { return engine::AllocationCounter::Count(); }
+using engine::AllocationScope;
 
 }  // namespace bench

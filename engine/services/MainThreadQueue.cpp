@@ -2,9 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include <algorithm>
 #include <exception>
-#include <iterator>
 
 namespace engine::services {
 
@@ -28,10 +26,19 @@ std::size_t MainThreadQueue::Pump() {
         std::lock_guard lock(_mutex);
         if (_items.empty()) return 0;
         const Clock::time_point now = Clock::now();
-        // Keeps posting order among the due items and among those left waiting.
-        auto split = std::stable_partition(_items.begin(), _items.end(), [now](const Item& i) { return i.due <= now; });
-        std::move(_items.begin(), split, std::back_inserter(_running));
-        _items.erase(_items.begin(), split);
+        // Keeps posting order among the due items and among those left waiting. By hand, not with
+        // std::stable_partition: that takes a temporary buffer from the heap on every pump, and a
+        // continuation waiting for a later time is pumped every frame.
+        auto kept = _items.begin();
+        for (auto it = _items.begin(); it != _items.end(); ++it) {
+            if (it->due <= now)
+                _running.push_back(std::move(*it));
+            else if (kept != it)
+                *kept++ = std::move(*it);
+            else
+                ++kept;
+        }
+        _items.erase(kept, _items.end());
     }
     _pumping = true;
     const std::size_t count = _running.size();

@@ -1,0 +1,45 @@
+#include "app/footfall/FrameStatistics.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace footfall {
+
+int FrameStatistics::WarmUpFor(int frames) { return std::min(std::max(frames / 10, 60), frames / 2); }
+
+void FrameStatistics::Record(int frame, double seconds, std::uint64_t allocations) {
+    const int bucket = std::clamp(static_cast<int>(seconds / kBucket), 0, kBuckets - 1);
+    ++_histogram[static_cast<std::size_t>(bucket)];
+    _max = std::max(_max, seconds);
+    _frames = frame + 1;
+    if (frame + 1 == _warmUp) _allocationsAtWarmUp = allocations;
+    _allocationsNow = allocations;
+}
+
+double FrameStatistics::PercentileSeconds(double p) const {
+    if (_frames == 0) return 0;
+    const auto rank = static_cast<std::uint64_t>(std::clamp(p, 0.0, 1.0) * (_frames - 1)) + 1;
+    std::uint64_t seen = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+        seen += _histogram[static_cast<std::size_t>(b)];
+        // The bucket's upper edge, but never above the longest frame actually seen.
+        if (seen >= rank) return std::min((b + 1) * kBucket, _max);
+    }
+    return _max;
+}
+
+double FrameStatistics::AllocationsPerFrame() const {
+    if (MeasuredFrames() <= 0) return -1;
+    return static_cast<double>(_allocationsNow - _allocationsAtWarmUp) / MeasuredFrames();
+}
+
+std::string FrameStatistics::Summary(bool counting) const {
+    std::string text = fmt::format("frame time p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms", PercentileSeconds(0.5) * 1e3,
+                                   PercentileSeconds(0.99) * 1e3, _max * 1e3);
+    if (!counting) return text + "; heap allocations not counted (no counting allocator in this build)";
+    if (MeasuredFrames() <= 0) return text + fmt::format("; too few frames to count allocations after a warm-up of {}", _warmUp);
+    return text + fmt::format("; {:.3g} heap allocations per frame over frames {}-{}", AllocationsPerFrame(), _warmUp + 1,
+                              _frames);
+}
+
+}  // namespace footfall

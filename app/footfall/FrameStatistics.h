@@ -1,0 +1,45 @@
+#pragma once
+// Frame times and heap allocations of a run with a known frame count, for the line printed beside
+// "Ran N frames". Recording never allocates: frame times go into a fixed histogram of 10 µs
+// buckets (the longest frame is kept exactly), so the statistics do not disturb what they measure.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace footfall {
+
+class FrameStatistics {
+public:
+    // Allocations are counted from the end of frame `warmUpFrames` on.
+    explicit FrameStatistics(int warmUpFrames) : _warmUp(warmUpFrames) {}
+
+    // The warm-up for a run of `frames` frames: the first tenth, at least 60 frames, at most half.
+    static int WarmUpFor(int frames);
+
+    // `frame` is the 0-based index of the frame just finished, `seconds` its length and
+    // `allocations` the allocation count read after it.
+    void Record(int frame, double seconds, std::uint64_t allocations);
+
+    int Frames() const { return _frames; }
+    double PercentileSeconds(double p) const;  // p in [0, 1]; bucket resolution
+    double MaxSeconds() const { return _max; }
+    // Mean allocations per frame after the warm-up; negative when no frame came after it.
+    double AllocationsPerFrame() const;
+    int MeasuredFrames() const { return _frames - _warmUp; }
+
+    // "frame time p50 1.23 ms, p99 2.34 ms, max 5.67 ms; 0 heap allocations per frame after frame 300"
+    std::string Summary(bool counting) const;
+
+private:
+    static constexpr double kBucket = 1e-5;
+    static constexpr int kBuckets = 100000;  // up to one second; longer frames land in the last
+
+    int _warmUp;
+    int _frames = 0;
+    double _max = 0;
+    std::uint64_t _allocationsAtWarmUp = 0;
+    std::uint64_t _allocationsNow = 0;
+    std::array<std::uint32_t, kBuckets> _histogram{};
+};
+
+}  // namespace footfall

@@ -1,0 +1,32 @@
+#pragma once
+// Counts the heap allocations made through the global operator new, in every thread.
+//
+// The counting operator new lives in its own object library (engine_allocation_counter); an
+// executable that links it replaces the global allocator with one that counts and then calls
+// malloc. Without it Installed() is false and Count() stays 0, so a report can say it measured
+// nothing instead of claiming zero allocations.
+#include <cstdint>
+
+namespace engine {
+
+class AllocationCounter {
+public:
+    static bool Installed();
+    static std::uint64_t Count();
+
+    // For the counting operator new only.
+    static void Record() noexcept;
+    static void Install() noexcept;
+};
+
+// Allocations made between construction and Count().
+class AllocationScope {
+public:
+    AllocationScope() : _start(AllocationCounter::Count()) {}
+    std::uint64_t Count() const { return AllocationCounter::Count() - _start; }
+
+private:
+    std::uint64_t _start;
+};
+
+}  // namespace engine
