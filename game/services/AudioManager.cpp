@@ -1,5 +1,7 @@
 #include "game/services/AudioManager.h"
 
+#include "game/options/OptionsManager.h"
+
 namespace game::services {
 
 engine::Ref<engine::audio::AudioSource> AudioManager::SoundAudioSource;
@@ -19,6 +21,7 @@ void AudioManager::PlaySound(const engine::audio::ClipRef& clip) {
 }
 
 void AudioManager::PlayClipAtPoint(const engine::audio::ClipRef& clip, const glm::vec3& position, float volume) {
+    if (!options::OptionsManager::SoundEnabled()) return;
     engine::audio::AudioSource::PlayClipAtPoint(clip, position, volume);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 #include "game/GameHost.h"
+#include "game/options/OptionsManager.h"
 #include "game/services/AudioClipList.h"
 #include "game/services/AudioManager.h"
 #include "tests/support/GameState.h"
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 using engine::audio::AudioSource;
 using engine::audio::ClipRef;
 using engine::audio::NullAudioBackend;
+using game::options::OptionsManager;
 using game::services::AudioClipList;
 using game::services::AudioManager;
 
@@ -68,7 +70,13 @@ protected:
         sound = world.CreateObject("Sound")->AddComponent<AudioSource>();
         music = world.CreateObject("Music")->AddComponent<AudioSource>();
     }
-    ~SharedSources() override { AudioManager::ResetForTests(); }
+    ~SharedSources() override {
+        AudioManager::ResetForTests();
+        OptionsManager::ResetForTests();
+    }
+
+    engine::store::MemoryStore store;
+    engine::store::Store::Scope storeScope{store};
 
     test::TestWorld world{0.05f};
     NullAudioBackend* record = nullptr;
@@ -111,16 +119,24 @@ TEST_F(SharedSources, NothingSoundsBeforeInitOnASwitchedOffSourceOrFromAnEmptyLi
     EXPECT_EQ(record->StartCount(), 1u);
 }
 
-TEST_F(SharedSources, PointOneShotsPlayInTheCurrentWorld) {
+// A point voice has no source an observer could switch off, so the sound option is asked directly.
+TEST_F(SharedSources, PointOneShotsPlayInTheCurrentWorldOnlyWhileSoundIsOn) {
     AudioManager::PlayClipAtPoint(Clip("crash"), {1.0f, 0.0f, 2.0f});
     AudioManager::PlayClipAtPoint(nullptr, {1.0f, 0.0f, 2.0f});
     ASSERT_EQ(record->Plays().size(), 1u);
     EXPECT_TRUE(record->Plays()[0].atPoint);
+
+    OptionsManager::SoundEnabled(false);
+    AudioManager::PlayClipAtPoint(Clip("crash"), {1.0f, 0.0f, 2.0f});
+    EXPECT_EQ(record->StartCount(), 1u);
+    OptionsManager::SoundEnabled(true);
+    AudioManager::PlayClipAtPoint(Clip("crash"), {1.0f, 0.0f, 2.0f});
+    EXPECT_EQ(record->StartCount(), 2u);
 }
 
 // The real start-up scene hands over two sources of its surviving object, and they still sound
-// in the menu.
-TEST(AudioStartup, TheStartupSceneHandsOverSourcesThatSurviveSceneLoads) {
+// in the menu until the options switch them off.
+TEST(AudioStartup, StartupSourcesSurviveIntoTheMenuAndTheSwitchesSilenceThem) {
     const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
     const fs::path content = fs::path(root ? root : ".") / "content";
     engine::store::MemoryStore store;
@@ -154,6 +170,24 @@ TEST(AudioStartup, TheStartupSceneHandsOverSourcesThatSurviveSceneLoads) {
         EXPECT_EQ(record.StartCount(), before + 2);
         EXPECT_EQ(sound->VoiceCount(), 1);
         EXPECT_EQ(music->VoiceCount(), 1);
+
+        // The switches silence the shared sources, the menu's music and point one-shots at once.
+        OptionsManager::SoundEnabled(false);
+        OptionsManager::MusicEnabled(false);
+        EXPECT_EQ(sound->VoiceCount(), 0);
+        EXPECT_EQ(music->VoiceCount(), 0);
+        EXPECT_EQ(record.SoundingCount(), 0u);
+        const std::size_t silenced = record.StartCount();
+        AudioManager::PlaySound(engine::audio::AudioLibrary::Shared().Require("coin_tick"));
+        AudioManager::PlayMusic(engine::audio::AudioLibrary::Shared().Require("music_win"));
+        AudioManager::PlayClipAtPoint(engine::audio::AudioLibrary::Shared().Require("door_break"), {0, 0, 3});
+        world.Step(3);
+        EXPECT_EQ(record.StartCount(), silenced);
+
+        OptionsManager::MusicEnabled(true);
+        world.Step();
+        ASSERT_GT(record.StartCount(), silenced);
+        EXPECT_EQ(record.Plays().back().clip->Name(), "music_menu") << "the menu music did not come back";
     }
     AudioManager::ResetForTests();
     test::ResetGameState();
