@@ -10,6 +10,7 @@
 namespace engine::physics {
 
 FOOTFALL_ENUM_NAMES(CollisionDetectionMode, Discrete, Continuous)
+FOOTFALL_ENUM_NAMES(ForceMode, Force, Impulse, VelocityChange, Acceleration)
 
 void RegisterPhysicsTypes(data::TypeRegistry& registry);
 // The name the content tool calls in every module that has a ContentTypes.h.

@@ -3,6 +3,8 @@
 // changes only its own copy.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/data/Fields.h"
+#include "engine/physics/ContentTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <glm/vec3.hpp>
@@ -25,6 +27,12 @@ struct DamageInfo {
     void Init(IDamageable* owner);
     IDamageable* OwnerDamageable() const;
     std::string ToString() const;
+
+    // Authored on the dealers' templates: what the hit does. Point, direction and owner are filled
+    // in when it is dealt.
+    static void Describe(engine::data::Fields<DamageInfo>& f) {
+        f("Damage", &DamageInfo::Damage)("Force", &DamageInfo::Force)("ForceMode", &DamageInfo::ForceMode);
+    }
 };
 
 }  // namespace game::combat

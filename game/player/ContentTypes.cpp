@@ -1,5 +1,7 @@
 #include "game/player/ContentTypes.h"
 
+#include "game/player/Bullet.h"
+#include "game/player/BulletSpawner.h"
 #include "game/player/DesktopInput.h"
 #include "game/player/FinishReceiver.h"
 #include "game/player/Player.h"
@@ -14,6 +16,8 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<StartPoint>("StartPoint");
     r.Register<PlayerInstaller>("PlayerInstaller");
     r.Register<DesktopInput>("DesktopInput");
+    r.Register<Bullet>("Bullet");
+    r.Register<BulletSpawner>("BulletSpawner");
 }
 
 }  // namespace game::player

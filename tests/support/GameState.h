@@ -3,6 +3,7 @@
 // need between runs.
 #include "game/combat/Damager.h"
 #include "game/core/Bootstraper.h"
+#include "game/core/PoolStorage.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -17,6 +18,7 @@ namespace test {
 inline void ResetGameState() {
     game::services::EventManager::ResetForTests();
     game::core::Bootstraper::ResetForTests();
+    game::core::PoolStorage::ResetForTests();
     game::flow::GameManager::ResetForTests();
     game::flow::LevelManager::ResetForTests();
     game::flow::BalanceManager::ResetForTests();
