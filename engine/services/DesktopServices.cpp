@@ -20,6 +20,6 @@ DesktopServices::DesktopServices(const ServiceSettings& settings, const std::fil
       _remoteConfig(RemoteOptions(settings, dataFolder), queue),
       _analytics(dataFolder / DesktopAnalytics::kFileName),
       _ads(DesktopAds::Options{settings.adLoadDelay, settings.adShowDuration}, queue),
-      _installed(&_remoteConfig, &_analytics, &_ads) {}
+      _installed(&_remoteConfig, &_analytics, &_ads, &_vibrator) {}
 
 }  // namespace engine::services

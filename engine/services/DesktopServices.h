@@ -10,6 +10,7 @@
 #include "engine/services/DesktopAds.h"
 #include "engine/services/DesktopAnalytics.h"
 #include "engine/services/DesktopRemoteConfig.h"
+#include "engine/services/DesktopVibrator.h"
 #include "engine/services/ServicePump.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/Services.h"
@@ -29,12 +30,14 @@ public:
     DesktopRemoteConfig& RemoteConfig() { return _remoteConfig; }
     DesktopAnalytics& Analytics() { return _analytics; }
     DesktopAds& Ads() { return _ads; }
+    DesktopVibrator& Vibrator() { return _vibrator; }
 
 private:
     ServicePump _pump;
     DesktopRemoteConfig _remoteConfig;
     DesktopAnalytics _analytics;
     DesktopAds _ads;
+    DesktopVibrator _vibrator;
     Services::Scope _installed;  // last: uninstalled before the services go
 };
 

@@ -58,6 +58,20 @@ public:
     bool IsRewardedVideoAvailable() override { return false; }
 };
 
+class NullVibrator final : public VibratorService {
+public:
+    bool HasVibrator() override { return false; }
+    bool HasAmplitudeControl() override { return false; }
+    bool Pulse(std::int64_t milliseconds, int amplitude) override {
+        CheckPulse(milliseconds, amplitude);
+        return false;
+    }
+    bool Vibrate(std::int64_t milliseconds) override {
+        CheckPulse(milliseconds);
+        return false;
+    }
+};
+
 NullRemoteConfig& NullConfig() {
     static NullRemoteConfig service;
     return service;
@@ -70,32 +84,43 @@ NullAds& NullAdvertising() {
     static NullAds service;
     return service;
 }
+NullVibrator& NoVibrator() {
+    static NullVibrator service;
+    return service;
+}
 
 }  // namespace
 
 RemoteConfigService* Services::_remoteConfig = nullptr;
 AnalyticsService* Services::_analytics = nullptr;
 AdService* Services::_ads = nullptr;
+VibratorService* Services::_vibrator = nullptr;
 
 RemoteConfigService& Services::RemoteConfig() { return _remoteConfig ? *_remoteConfig : NullConfig(); }
 AnalyticsService& Services::Analytics() { return _analytics ? *_analytics : NullEvents(); }
 AdService& Services::Ads() { return _ads ? *_ads : NullAdvertising(); }
+VibratorService& Services::Vibrator() { return _vibrator ? *_vibrator : NoVibrator(); }
 
 void Services::SetRemoteConfig(RemoteConfigService* service) { _remoteConfig = service; }
 void Services::SetAnalytics(AnalyticsService* service) { _analytics = service; }
 void Services::SetAds(AdService* service) { _ads = service; }
+void Services::SetVibrator(VibratorService* service) { _vibrator = service; }
 
-Services::Scope::Scope(RemoteConfigService* remoteConfig, AnalyticsService* analytics, AdService* ads)
-    : _remoteConfig(Services::_remoteConfig), _analytics(Services::_analytics), _ads(Services::_ads) {
+Services::Scope::Scope(RemoteConfigService* remoteConfig, AnalyticsService* analytics, AdService* ads,
+                       VibratorService* vibrator)
+    : _remoteConfig(Services::_remoteConfig), _analytics(Services::_analytics), _ads(Services::_ads),
+      _vibrator(Services::_vibrator) {
     SetRemoteConfig(remoteConfig);
     SetAnalytics(analytics);
     SetAds(ads);
+    SetVibrator(vibrator);
 }
 
 Services::Scope::~Scope() {
     SetRemoteConfig(_remoteConfig);
     SetAnalytics(_analytics);
     SetAds(_ads);
+    SetVibrator(_vibrator);
 }
 
 }  // namespace engine::services

@@ -3,10 +3,12 @@
 // start-up (see DesktopServices) and tests install their own with a Scope; neither is owned here
 // and each must outlive its use. Until something is installed each accessor answers with a
 // stand-in that does nothing harmful: no connection and default origin, events dropped, no ads
-// (a rewarded video completes with false). The stand-ins deliver through MainThreadQueue::Main().
+// (a rewarded video completes with false), no vibrator. The stand-ins deliver through
+// MainThreadQueue::Main().
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/RemoteConfigService.h"
+#include "engine/services/VibratorService.h"
 
 namespace engine::services {
 
@@ -15,17 +17,20 @@ public:
     static RemoteConfigService& RemoteConfig();
     static AnalyticsService& Analytics();
     static AdService& Ads();
+    static VibratorService& Vibrator();
 
     // Null goes back to the stand-in.
     static void SetRemoteConfig(RemoteConfigService* service);
     static void SetAnalytics(AnalyticsService* service);
     static void SetAds(AdService* service);
+    static void SetVibrator(VibratorService* service);
 
     // Installs the given services (null: the stand-in) for its lifetime and puts back the
     // previous ones afterwards.
     class Scope {
     public:
-        Scope(RemoteConfigService* remoteConfig, AnalyticsService* analytics, AdService* ads);
+        Scope(RemoteConfigService* remoteConfig, AnalyticsService* analytics, AdService* ads,
+              VibratorService* vibrator = nullptr);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -34,12 +39,14 @@ public:
         RemoteConfigService* _remoteConfig;
         AnalyticsService* _analytics;
         AdService* _ads;
+        VibratorService* _vibrator;
     };
 
 private:
     static RemoteConfigService* _remoteConfig;
     static AnalyticsService* _analytics;
     static AdService* _ads;
+    static VibratorService* _vibrator;
 };
 
 }  // namespace engine::services
