@@ -8,6 +8,7 @@
 #include "game/options/MusicToggle.h"
 #include "game/options/SoundEnabledObserver.h"
 #include "game/options/SoundToggle.h"
+#include "game/options/VibrationManager.h"
 #include "game/options/VibrationToggle.h"
 
 namespace game::options {
@@ -22,6 +23,7 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<LeftHandedToggle>("LeftHandedToggle");
     r.Register<MusicEnabledObserver>("MusicEnabledObserver");
     r.Register<SoundEnabledObserver>("SoundEnabledObserver");
+    r.Register<VibrationManager>("VibrationManager");
 }
 
 }  // namespace game::options

@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/options/OptionsManager.h"
+#include "game/options/PlatformManager.h"
 #include "game/player/Player.h"
 #include "game/services/AudioManager.h"
 #include "game/services/EventManager.h"
@@ -24,6 +25,7 @@ inline void ResetGameState() {
     game::flow::BalanceManager::ResetForTests();
     game::player::Player::ResetForTests();
     game::options::OptionsManager::ResetForTests();
+    game::options::PlatformManager::ResetForTests();
     game::combat::Damager::ResetForTests();
     game::services::RemoteConfigManager::ResetForTests();
     game::services::AudioManager::ResetForTests();

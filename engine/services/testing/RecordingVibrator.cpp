@@ -3,6 +3,7 @@
 namespace engine::services::testing {
 
 bool RecordingVibrator::Pulse(std::int64_t milliseconds, int amplitude) {
+    ++_requests;
     CheckPulse(milliseconds, amplitude);
     if (!hasVibrator) return false;
     _pulses.push_back({milliseconds, amplitude});
@@ -10,6 +11,7 @@ bool RecordingVibrator::Pulse(std::int64_t milliseconds, int amplitude) {
 }
 
 bool RecordingVibrator::Vibrate(std::int64_t milliseconds) {
+    ++_requests;
     CheckPulse(milliseconds);
     if (!hasVibrator) return false;
     _pulses.push_back({milliseconds, 0});

@@ -25,10 +25,16 @@ public:
     bool Vibrate(std::int64_t milliseconds) override;
 
     const std::vector<Record>& Pulses() const { return _pulses; }
-    void Clear() { _pulses.clear(); }
+    // Pulse and Vibrate calls, taken or not.
+    int Requests() const { return _requests; }
+    void Clear() {
+        _pulses.clear();
+        _requests = 0;
+    }
 
 private:
     std::vector<Record> _pulses;
+    int _requests = 0;
 };
 
 }  // namespace engine::services::testing
