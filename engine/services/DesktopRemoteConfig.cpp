@@ -7,10 +7,10 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -33,7 +33,6 @@ struct DesktopRemoteConfig::Worker {
     bool stopping = false;
     httplib::Client* active = nullptr;  // the request in flight, stopped on shutdown
     std::thread thread;
-    std::future<bool> probe;  // main thread only: a connection check that outran its wait
 
     void Run(std::function<void()> job) {
         std::lock_guard lock(mutex);
@@ -74,6 +73,10 @@ struct DesktopRemoteConfig::Worker {
         std::lock_guard lock(mutex);
         active = nullptr;
     }
+    bool Stopping() {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
 
     ~Worker() {
         {
@@ -83,7 +86,6 @@ struct DesktopRemoteConfig::Worker {
         }
         wake.notify_all();
         if (thread.joinable()) thread.join();
-        if (probe.valid()) probe.wait();
     }
 };
 
@@ -93,6 +95,7 @@ struct DesktopRemoteConfig::FetchOutcome {
     std::string reason;                // why not remote
     std::string source;                // where a remote document came from
     std::vector<std::string> warnings; // side problems (cache not written, cache unusable)
+    bool off = false;                  // no address set: remote configuration is switched off
 };
 
 namespace {
@@ -105,7 +108,9 @@ std::string Where(const ConfigUrl& url) {
     return url.Origin() + path;
 }
 
-bool TcpReachable(const std::string& host, int port, std::chrono::milliseconds timeout, std::string& why) {
+// Waits in short slices so that shutting the service down does not wait for a slow server.
+bool TcpReachable(const std::string& host, int port, std::chrono::milliseconds timeout, const std::function<bool()>& stop,
+                  std::string& why) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -125,9 +130,14 @@ bool TcpReachable(const std::string& host, int port, std::chrono::milliseconds t
         if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
             reachable = true;
         } else if (errno == EINPROGRESS) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             pollfd p{fd, POLLOUT, 0};
-            if (left.count() > 0 && ::poll(&p, 1, static_cast<int>(left.count())) == 1) {
+            int ready = 0;
+            for (auto left = deadline - Clock::now(); ready == 0 && left > Clock::duration::zero() && !stop();
+                 left = deadline - Clock::now()) {
+                const auto slice = std::min<Clock::duration>(left, std::chrono::milliseconds(50));
+                ready = ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+            }
+            if (ready == 1) {
                 int error = 0;
                 socklen_t size = sizeof error;
                 if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) reachable = true;
@@ -182,13 +192,26 @@ HttpResult HttpGet(const ConfigUrl& url, const DesktopRemoteConfig::Options& o, 
 
     int status = 0;
     bool tooLarge = false;
-    bool late = false;
+    std::atomic<bool> late{false};
     const auto started = Clock::now();
     const auto deadline = started + o.timeout;
     if (!begin(client)) {
         result.error = "shutting down";
         return result;
     }
+    // The client's own timeouts are per read, so a server that drips its answer would never end;
+    // a watchdog stops the request at the deadline. A stop that comes while the client is still
+    // connecting is lost, so it repeats until the request is over.
+    std::mutex watch;
+    std::condition_variable over;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(watch);
+        if (over.wait_until(lock, deadline, [&] { return finished; })) return;
+        late = true;
+        do client.stop();
+        while (!over.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished; }));
+    });
     auto response = client.Get(
         url.target, headers,
         [&](const httplib::Response& r) {
@@ -216,6 +239,12 @@ HttpResult HttpGet(const ConfigUrl& url, const DesktopRemoteConfig::Options& o, 
             }
             return true;
         });
+    {
+        std::lock_guard lock(watch);
+        finished = true;
+    }
+    over.notify_all();
+    watchdog.join();
     end();
     const auto elapsed = Clock::now() - started;
     if (response && status == 200 && !tooLarge && !late) return result;
@@ -277,47 +306,34 @@ void DesktopRemoteConfig::Delivery::operator()(std::function<void()> work) const
     });
 }
 
-bool DesktopRemoteConfig::HasInternetConnection() {
-    try {
-        if (_worker->probe.valid()) {
-            if (_worker->probe.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                Log().warn("Remote configuration: the previous connection check is still waiting; no connection");
-                return false;
-            }
-            _worker->probe.get();
-        }
-        if (_options.url.empty()) {
-            Log().info("Remote configuration: no address set; no connection");
-            return false;
-        }
-        std::string error;
-        const auto url = ConfigUrl::Parse(_options.url, error);
-        if (!url) {
-            Log().warn("Remote configuration: the address {}; no connection", error);
-            return false;
-        }
-        auto why = std::make_shared<std::string>();
-        _worker->probe = std::async(std::launch::async, [host = url->host, port = url->port,
-                                                        timeout = _options.connectionCheckTimeout, why] {
-            return TcpReachable(host, port, timeout, *why);
-        });
-        // A little beyond the probe's own limit, for name resolution and thread start.
-        if (_worker->probe.wait_for(_options.connectionCheckTimeout + std::chrono::milliseconds(100)) !=
-            std::future_status::ready) {
-            Log().warn("Remote configuration: {}:{} did not answer within {}; no connection", url->host, url->port,
-                       Millis(_options.connectionCheckTimeout));
-            return false;
-        }
-        const bool reachable = _worker->probe.get();
-        if (reachable)
-            Log().info("Remote configuration: {}:{} is reachable", url->host, url->port);
-        else
-            Log().warn("Remote configuration: no connection ({})", *why);
-        return reachable;
-    } catch (const std::exception& e) {
-        Log().error("Remote configuration: the connection check failed: {}", e.what());
-        return false;
+ServiceCall DesktopRemoteConfig::CheckConnection() {
+    if (_options.url.empty()) return ServiceCall::Failed("no remote configuration address is set");
+    std::string error;
+    const auto url = ConfigUrl::Parse(_options.url, error);
+    if (!url) {
+        Log().warn("Remote configuration: the address {}; no connection", error);
+        return ServiceCall::Failed("the address " + error);
     }
+    ServiceCall call = ServiceCall::Pending();
+    try {
+        _worker->Run([call, host = url->host, port = url->port, timeout = _options.connectionCheckTimeout,
+                      worker = _worker.get(), Deliver = MakeDelivery()]() mutable {
+            std::string why;
+            const bool reachable = TcpReachable(host, port, timeout, [worker] { return worker->Stopping(); }, why);
+            Deliver([call, reachable, why = std::move(why), where = host + ":" + std::to_string(port)]() mutable {
+                if (reachable) {
+                    Log().info("Remote configuration: {} is reachable", where);
+                    call.Succeed();
+                } else {
+                    Log().warn("Remote configuration: no connection ({})", why);
+                    call.Fail("no connection (" + why + ")");
+                }
+            });
+        });
+    } catch (const std::exception& e) {
+        call.Fail(std::string("cannot start the connection check: ") + e.what());
+    }
+    return call;
 }
 
 ServiceCall DesktopRemoteConfig::InitializeCore() {
@@ -401,6 +417,7 @@ ServiceCall DesktopRemoteConfig::Fetch(const AttributeRecord& userAttributes, co
             std::string error;
             if (o.url.empty()) {
                 failure = "no remote configuration address is set";
+                outcome.off = true;
             } else if (auto url = ConfigUrl::Parse(o.url, error); !url) {
                 failure = "the address " + error;
             } else {
@@ -430,7 +447,7 @@ ServiceCall DesktopRemoteConfig::Fetch(const AttributeRecord& userAttributes, co
                                                (o.dataFolder.empty() ? std::string("no data folder is set") : error));
             } else {
                 outcome.reason = failure;
-                if (!o.dataFolder.empty()) {
+                if (!o.dataFolder.empty() && !outcome.off) {
                     if (auto text = AtomicFile::Read(cache, o.maxDocumentBytes, error)) {
                         auto parsed = RemoteConfigDocument::Parse(*text, error, o.maxDocumentBytes);
                         if (parsed) {
@@ -469,6 +486,8 @@ void DesktopRemoteConfig::Complete(const FetchOutcome& outcome, ServiceCall call
                 // Nothing on disk, but this run fetched before: those values stay.
                 response.origin = ConfigOrigin::Cached;
                 Log().warn("Remote configuration: {}; keeping the values fetched earlier in this run", outcome.reason);
+            } else if (outcome.off) {
+                Log().info("Remote configuration: off (no address set); using default values");
             } else {
                 Log().warn("Remote configuration: {}; no cached copy, using default values", outcome.reason);
             }

@@ -1,13 +1,14 @@
 #pragma once
 // Remote configuration on the desktop: a JSON object fetched over HTTP(S) from one address.
 //
-// - Connection check: a TCP connect to the address's host and port, waited for at most
-//   connectionCheckTimeout (the caller blocks that long at worst; a probe still running after it
-//   counts as no connection).
+// - Connection check: a TCP connect to the address's host and port on the worker thread, given up
+//   after connectionCheckTimeout. No address set means remote configuration is off: the check
+//   fails at once without a word and fetches complete with the default origin.
 // - Service core: makes sure the data folder exists.
 // - Anonymous sign-in: a random installation id, made on first use and kept in the data folder
 //   (kInstallationFile); sent with every fetch. Needs the core.
-// - Fetch: a GET on a worker thread with a total time limit. The document is checked whole
+// - Fetch: a GET on the worker thread with a deadline for the whole request (`timeout`, from the
+//   start of the connection to the last byte), so a server that drips its answer ends there too. The document is checked whole
 //   (RemoteConfigDocument) before it is used; a good one becomes current (origin remote) and is
 //   written atomically as the cached copy (kCacheFile). When the fetch fails for any reason (no
 //   address, unreachable, timeout, HTTP error, too large, malformed, not an object) the cached
@@ -48,7 +49,7 @@ public:
     DesktopRemoteConfig(const DesktopRemoteConfig&) = delete;
     DesktopRemoteConfig& operator=(const DesktopRemoteConfig&) = delete;
 
-    bool HasInternetConnection() override;
+    ServiceCall CheckConnection() override;
     ServiceCall InitializeCore() override;
     bool IsSignedIn() override { return !_installationId.empty(); }
     ServiceCall SignInAnonymously() override;

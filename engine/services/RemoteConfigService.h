@@ -2,7 +2,8 @@
 // Remote configuration with the service core and anonymous sign-in behind it, as the game uses
 // them at start-up:
 //
-//   HasInternetConnection()            decides whether to prepare the services first
+//   CheckConnection()                  async: succeeds when the service can be reached, fails
+//                                      with why not; decides whether to prepare the services first
 //   InitializeCore()                   async: prepares the platform services
 //   IsSignedIn() / SignInAnonymously() async: an anonymous identity for the fetch
 //   Fetch(user, app)                   async: fetches the configuration; when it is over,
@@ -44,7 +45,7 @@ class RemoteConfigService {
 public:
     virtual ~RemoteConfigService() = default;
 
-    virtual bool HasInternetConnection() = 0;
+    virtual ServiceCall CheckConnection() = 0;
     virtual ServiceCall InitializeCore() = 0;
     virtual bool IsSignedIn() = 0;
     virtual ServiceCall SignInAnonymously() = 0;

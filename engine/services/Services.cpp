@@ -10,7 +10,7 @@ constexpr const char* kNoRemoteConfig = "no remote configuration service is inst
 
 class NullRemoteConfig final : public RemoteConfigService {
 public:
-    bool HasInternetConnection() override { return false; }
+    ServiceCall CheckConnection() override { return ServiceCall::Failed(kNoRemoteConfig); }
     ServiceCall InitializeCore() override { return ServiceCall::Failed(kNoRemoteConfig); }
     bool IsSignedIn() override { return false; }
     ServiceCall SignInAnonymously() override { return ServiceCall::Failed(kNoRemoteConfig); }

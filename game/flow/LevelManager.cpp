@@ -1,12 +1,15 @@
 #include "game/flow/LevelManager.h"
 
 #include "engine/core/World.h"
+#include "engine/math/Scalar.h"
 #include "game/flow/BalanceManager.h"
 #include "game/services/RemoteConfigManager.h"
 
 #include <stdexcept>
 
 namespace game::flow {
+using engine::math::TruncateToInt;
+
 namespace {
 
 struct State {
@@ -70,15 +73,17 @@ bool LevelManager::CheckNewStars(std::int32_t oldStars, std::int32_t newStars, s
 
 void LevelManager::FinishCurrentLevel(float gameTime, bool isKilledAll, std::int32_t& newStars, std::int32_t& coins) {
     LevelInfo& level = CurrentLevel();
-    const float f = services::RemoteConfigManager::game_complete_level_prize_factor;
+    // Capped again here: the field is public and a test or a later source may set anything.
+    const float f = services::RemoteConfigManager::CapFactor("game_complete_level_prize_factor",
+                                                            services::RemoteConfigManager::game_complete_level_prize_factor);
     newStars = 1;
-    if (static_cast<std::int32_t>(gameTime) <= static_cast<std::int32_t>(level.GameTime)) ++newStars;
+    if (TruncateToInt(gameTime) <= TruncateToInt(level.GameTime)) ++newStars;
     if (isKilledAll) ++newStars;
     const std::int32_t oldStars = level.Stars();
     coins = 0;
-    if (CheckNewStars(oldStars, newStars, 3)) coins = static_cast<std::int32_t>(f * 30.0f);
-    if (CheckNewStars(oldStars, newStars, 2)) coins += static_cast<std::int32_t>(f * 20.0f);
-    if (CheckNewStars(oldStars, newStars, 1)) coins += static_cast<std::int32_t>(f * 10.0f);
+    if (CheckNewStars(oldStars, newStars, 3)) coins = TruncateToInt(f * 30.0f);
+    if (CheckNewStars(oldStars, newStars, 2)) coins += TruncateToInt(f * 20.0f);
+    if (CheckNewStars(oldStars, newStars, 1)) coins += TruncateToInt(f * 10.0f);
     BalanceManager::TryChangeCoins(coins);
     if (level.Stars() < newStars) level.SetStars(newStars);
     if (CanLoadNextLevel()) Levels()[static_cast<std::size_t>(S().current + 1)].SetIsOpened(true);

@@ -23,7 +23,9 @@ void ServicesBootstrap::Init() { StartRoutine(StartServices()); }
 
 engine::Routine ServicesBootstrap::StartServices() {
     auto& config = engine::services::Services::RemoteConfig();
-    if (config.HasInternetConnection()) {
+    ServiceCall connection = config.CheckConnection();
+    co_await connection.Wait();
+    if (connection.Succeeded()) {
         ServiceCall core = config.InitializeCore();
         co_await core.Wait();
         if (!core.Succeeded()) {
@@ -66,8 +68,10 @@ void ServicesBootstrap::ApplyRemoteSettings(const engine::services::ConfigRespon
     RemoteConfigManager::ad_mode_game_finish = config.GetBool("ad_mode_game_finish", false);
     RemoteConfigManager::ad_mode_player_dead = config.GetBool("ad_mode_player_dead", false);
     RemoteConfigManager::ad_mode_foot_random_counting = config.GetBool("ad_mode_foot_random_counting", false);
-    RemoteConfigManager::shop_foot_price_factor = config.GetFloat("shop_foot_price_factor", 0.0f);
-    RemoteConfigManager::game_complete_level_prize_factor = config.GetFloat("game_complete_level_prize_factor", 0.0f);
+    RemoteConfigManager::shop_foot_price_factor =
+        RemoteConfigManager::CapFactor("shop_foot_price_factor", config.GetFloat("shop_foot_price_factor", 0.0f));
+    RemoteConfigManager::game_complete_level_prize_factor = RemoteConfigManager::CapFactor(
+        "game_complete_level_prize_factor", config.GetFloat("game_complete_level_prize_factor", 0.0f));
 
     const auto flag = [](bool v) { return v ? "True" : "False"; };
     log.info("ad_mode_inter - {}", RemoteConfigManager::ad_mode_inter);

@@ -18,9 +18,9 @@ ServiceCall ScriptedRemoteConfig::Later(std::string error, std::function<void()>
     return call;
 }
 
-bool ScriptedRemoteConfig::HasInternetConnection() {
+ServiceCall ScriptedRemoteConfig::CheckConnection() {
     _calls.push_back("connection");
-    return connection;
+    return Later(connection ? std::string() : std::string("no connection"));
 }
 
 ServiceCall ScriptedRemoteConfig::InitializeCore() {

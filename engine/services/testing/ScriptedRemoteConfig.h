@@ -19,7 +19,7 @@ public:
     ~ScriptedRemoteConfig() override;
 
     // The script. Non-empty errors make the corresponding call fail with that message.
-    bool connection = true;
+    bool connection = true;  // false: the connection check fails with "no connection"
     bool signedIn = false;
     std::string initializeError;
     std::string signInError;
@@ -30,7 +30,7 @@ public:
     void Remove(const std::string& key) { _values.erase(key); }
     void ClearValues() { _values.clear(); }
 
-    bool HasInternetConnection() override;
+    ServiceCall CheckConnection() override;
     ServiceCall InitializeCore() override;
     bool IsSignedIn() override;
     ServiceCall SignInAnonymously() override;

@@ -105,7 +105,7 @@ TEST(Services, StandInsAreHarmlessAndAScopePutsBackWhatWasInstalled) {
     MainThreadQueue::Main().Pump();
     EXPECT_EQ(outcome, false);
     EXPECT_NO_THROW(Services::Analytics().Report("dropped", {{"level", 1}}));
-    EXPECT_FALSE(Services::RemoteConfig().HasInternetConnection());
+    EXPECT_FALSE(Services::RemoteConfig().CheckConnection().Succeeded());
     EXPECT_EQ(Services::RemoteConfig().GetFloat("shop_foot_price_factor", 1.0f), 1.0f);
     EXPECT_FALSE(Services::RemoteConfig().InitializeCore().Succeeded());
 

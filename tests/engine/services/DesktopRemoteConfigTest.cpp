@@ -2,11 +2,13 @@
 #include "engine/services/DesktopRemoteConfig.h"
 #include "engine/services/ServicePump.h"
 #include "engine/services/testing/LoopbackConfigServer.h"
+#include "engine/services/testing/RawLoopbackServer.h"
 #include "tests/engine/services/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <vector>
@@ -54,11 +56,13 @@ protected:
         responses = nullptr;
         return seen;
     }
+public:
     void Seen(const ConfigResponse& r) {
         EXPECT_FALSE(responses->has_value()) << "raised twice";
         *responses = r;
     }
 
+protected:
     fs::path CacheFile() const { return data.Path() / "data" / std::string(DesktopRemoteConfig::kCacheFile); }
 
     // Leaves a good cached copy, as an earlier run would have.
@@ -127,7 +131,6 @@ TEST_F(DesktopRemoteConfigTest, FailedFetchesFallBackToTheCachedCopyOrToDefaults
          "larger than the 65536 bytes allowed"},
         {"no server", [](LoopbackConfigServer&) { return LoopbackConfigServer::ClosedUrl(); },
          "the request failed (cannot connect)"},
-        {"no address", [](LoopbackConfigServer&) { return std::string(); }, "no remote configuration address is set"},
         {"bad address", [](LoopbackConfigServer&) { return std::string("ftp://127.0.0.1/config.json"); },
          "is not an http:// or https:// address"},
     };
@@ -225,14 +228,90 @@ TEST_F(DesktopRemoteConfigTest, ACachedCopyThatCannotBeWrittenIsLoggedAndTheValu
     EXPECT_TRUE(log.Contains("could not keep a cached copy"));
 }
 
-TEST_F(DesktopRemoteConfigTest, TheConnectionCheckProbesTheConfiguredServer) {
+// Waits for the call on the frame loop; the longest frame it took, so a blocking call shows.
+std::chrono::steady_clock::duration LongestFrameUntilDone(test::TestWorld& world, const ServiceCall& call) {
+    std::chrono::steady_clock::duration longest{};
+    EXPECT_TRUE(StepUntil(world, [&] {
+        const auto began = std::chrono::steady_clock::now();
+        const bool done = call.Done();
+        longest = std::max(longest, std::chrono::steady_clock::now() - began);
+        return done;
+    })) << "never completed";
+    return longest;
+}
+
+TEST_F(DesktopRemoteConfigTest, TheConnectionCheckProbesTheConfiguredServerOffTheMainThread) {
     LoopbackConfigServer server;
-    EXPECT_TRUE(DesktopRemoteConfig(Options(server.Url()), queue).HasInternetConnection());
-    EXPECT_FALSE(DesktopRemoteConfig(Options(LoopbackConfigServer::ClosedUrl()), queue).HasInternetConnection());
-    EXPECT_FALSE(DesktopRemoteConfig(Options(""), queue).HasInternetConnection());
-    EXPECT_FALSE(DesktopRemoteConfig(Options("https://user:pw@127.0.0.1/"), queue).HasInternetConnection());
+    const auto check = [&](const std::string& url) {
+        DesktopRemoteConfig config(Options(url), queue);
+        ServiceCall call = config.CheckConnection();
+        StepUntil(world, [&] { return call.Done(); });
+        return call;
+    };
+    EXPECT_TRUE(check(server.Url()).Succeeded());
+    const ServiceCall closed = check(LoopbackConfigServer::ClosedUrl());
+    EXPECT_FALSE(closed.Succeeded());
+    EXPECT_NE(closed.Error().find("Connection refused"), std::string::npos) << closed.Error();
+    EXPECT_FALSE(check("https://user:pw@127.0.0.1/").Succeeded());
     EXPECT_TRUE(log.Contains("carries user credentials"));
     EXPECT_FALSE(log.Contains("pw@"));
+}
+
+// Without an address remote configuration is off: nothing is tried, no cached copy is used and
+// the one line said is not a warning about a failure.
+TEST_F(DesktopRemoteConfigTest, NoAddressMeansOffWithoutAConnectionAttemptOrAWarning) {
+    SeedCache();
+    DesktopRemoteConfig config(Options(""), queue);
+    const ServiceCall check = config.CheckConnection();
+    EXPECT_TRUE(check.Done());
+    EXPECT_FALSE(check.Succeeded());
+    const auto response = FetchWith(config);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->origin, ConfigOrigin::Default);
+    EXPECT_EQ(config.GetInt("ad_mode_inter", -1), -1);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Remote configuration: off (no address set); using default values"});
+}
+
+// A server that never answers, one that drips its answer a byte at a time and one that never takes
+// the connection: the check and the fetch each end at their deadline, and no frame waits for them.
+TEST_F(DesktopRemoteConfigTest, StubbornServersEndAtTheDeadlineWhileFramesRunOn) {
+    using Raw = engine::services::testing::RawLoopbackServer;
+    const std::string slowAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    struct Case {
+        const char* name;
+        Raw::Behaviour behaviour;
+        bool reachable;
+    };
+    for (const Case& c : {Case{"hanging", Raw::Behaviour::Hang, true}, Case{"dripping", Raw::Behaviour::Drip, true},
+                          Case{"not accepting", Raw::Behaviour::NoAccept, false}}) {
+        SCOPED_TRACE(c.name);
+        Raw server(c.behaviour, slowAnswer, std::chrono::milliseconds(100));
+        auto options = Options(server.Url());
+        options.timeout = std::chrono::milliseconds(400);
+        options.connectionCheckTimeout = std::chrono::milliseconds(400);
+        DesktopRemoteConfig config(options, queue);
+
+        const auto started = std::chrono::steady_clock::now();
+        const ServiceCall check = config.CheckConnection();
+        EXPECT_LT(LongestFrameUntilDone(world, check), std::chrono::milliseconds(50));
+        EXPECT_EQ(check.Succeeded(), c.reachable) << check.Error();
+        if (!c.reachable) {
+            EXPECT_NE(check.Error().find("no answer within 400 ms"), std::string::npos) << check.Error();
+        }
+
+        std::optional<ConfigResponse> seen;
+        responses = &seen;
+        config.OnFetchCompleted().Add<&DesktopRemoteConfigTest::Seen>(this);
+        const ServiceCall fetch = config.Fetch({}, {});
+        EXPECT_LT(LongestFrameUntilDone(world, fetch), std::chrono::milliseconds(50));
+        config.OnFetchCompleted().Remove<&DesktopRemoteConfigTest::Seen>(this);
+        responses = nullptr;
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->origin, ConfigOrigin::Default);
+        EXPECT_NE(seen->reason.find("no answer within 400 ms"), std::string::npos) << seen->reason;
+        // Both deadlines plus slack; the drip alone would take over 4 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+    }
 }
 
 TEST_F(DesktopRemoteConfigTest, SignInKeepsOneRandomInstallationIdInTheDataFolderAndSendsIt) {

@@ -24,11 +24,12 @@ protected:
     void TearDown() override { unsetenv(ServiceSettings::kUrlEnvironmentVariable.data()); }
 };
 
-TEST_F(ServiceSettingsTest, TheShippedSettingsFileLoads) {
+// The game ships with remote configuration off; FOOTFALL_REMOTE_CONFIG_URL switches it on.
+TEST_F(ServiceSettingsTest, TheShippedSettingsFileLoadsWithNoAddress) {
     const char* source = std::getenv("FOOTFALL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const ServiceSettings s = ServiceSettings::Load(ServiceSettings::FileIn(std::string(source) + "/content"));
-    EXPECT_TRUE(s.remoteConfigUrl.starts_with("http"));
+    EXPECT_EQ(s.remoteConfigUrl, "");
     EXPECT_GT(s.remoteConfigTimeout.count(), 0);
 }
 

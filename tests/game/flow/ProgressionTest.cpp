@@ -91,6 +91,12 @@ TEST_F(Progression, StarsAndCoinsTable) {
         {"worse than stored", 1.0f, 3, 90.0f, false, 1, 0, 3},
         {"factor 1.5", 1.5f, 0, 10.0f, true, 3, 90, 3},
         {"factor 0", 0.0f, 0, 10.0f, true, 3, 0, 3},
+        // A stray factor is capped to 0..100 before it multiplies, so no step can overflow.
+        {"factor 1e9 caps at 100", 1e9f, 0, 10.0f, true, 3, 6000, 3},
+        {"factor 1e8 caps at 100", 1e8f, 0, 10.0f, true, 3, 6000, 3},
+        {"factor -1 caps at 0", -1.0f, 0, 10.0f, true, 3, 0, 3},
+        {"factor NaN reads 0", std::numeric_limits<float>::quiet_NaN(), 0, 10.0f, true, 3, 0, 3},
+        {"time NaN is not within", 1.0f, 0, std::numeric_limits<float>::quiet_NaN(), false, 2, 30, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

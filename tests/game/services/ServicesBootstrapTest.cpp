@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,58 +103,104 @@ protected:
     ServicePump pump{queue};
 };
 
-TEST_F(ServicesBootstrapTest, ARemoteDocumentSetsTheSixValuesAndLogsThemInOrder) {
-    LoopbackConfigServer server;
-    server.Serve(R"({"ad_mode_inter": 3, "ad_mode_game_finish": true, "ad_mode_player_dead": false,
+// One launch per case against a loopback server: the values applied and the log from the origin
+// line on.
+TEST_F(ServicesBootstrapTest, EachAnswerOfTheServerAppliesAndLogsItsValues) {
+    struct Case {
+        const char* name;
+        std::function<std::string(LoopbackConfigServer&)> arrange;  // returns the address
+        Values values;
+        std::vector<std::string> lines;
+        const engine::Culture* culture = nullptr;
+    };
+    const auto serving = [](const char* document) {
+        return [document](LoopbackConfigServer& s) {
+            s.Serve(document);
+            return s.Url();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"all six",
+         serving(R"({"ad_mode_inter": 3, "ad_mode_game_finish": true, "ad_mode_player_dead": false,
                      "ad_mode_foot_random_counting": true, "shop_foot_price_factor": 0.8,
-                     "game_complete_level_prize_factor": 1.5, "unrelated": [1, 2]})");
-    const Launch launch = LaunchWith(server.Url());
-    ASSERT_TRUE(launch.completed);
-    EXPECT_THAT(FromOrigin(launch.lines),
-                ElementsAre(kNew, "ad_mode_inter - 3", "ad_mode_game_finish - True", "ad_mode_player_dead - False",
-                            "ad_mode_foot_random_counting - True", "shop_foot_price_factor - 0.8",
-                            "game_complete_level_prize_factor - 1.5"));
-    EXPECT_EQ(Current(), (Values{3, true, false, true, 0.8f, 1.5f}));
+                     "game_complete_level_prize_factor": 1.5, "unrelated": [1, 2]})"),
+         {3, true, false, true, 0.8f, 1.5f},
+         {kNew, "ad_mode_inter - 3", "ad_mode_game_finish - True", "ad_mode_player_dead - False",
+          "ad_mode_foot_random_counting - True", "shop_foot_price_factor - 0.8", "game_complete_level_prize_factor - 1.5"}},
+        {"floats in the current culture",
+         serving(R"({"shop_foot_price_factor": 0.8, "game_complete_level_prize_factor": 12.5})"),
+         {0, false, false, false, 0.8f, 12.5f},
+         {kNew, "ad_mode_inter - 0", "ad_mode_game_finish - False", "ad_mode_player_dead - False",
+          "ad_mode_foot_random_counting - False", "shop_foot_price_factor - 0,8", "game_complete_level_prize_factor - 12,5"},
+         &engine::Culture::DeDE()},
+        {"only the interval zeroes the other five", serving(R"({"ad_mode_inter": 2})"),
+         {2, false, false, false, 0.0f, 0.0f},
+         {kNew, "ad_mode_inter - 2", "ad_mode_game_finish - False", "ad_mode_player_dead - False",
+          "ad_mode_foot_random_counting - False", "shop_foot_price_factor - 0", "game_complete_level_prize_factor - 0"}},
+        {"a value of the wrong type counts as missing",
+         serving(R"({"ad_mode_inter": "2", "ad_mode_game_finish": "true", "ad_mode_player_dead": true,
+                     "ad_mode_foot_random_counting": 1, "shop_foot_price_factor": 1.25,
+                     "game_complete_level_prize_factor": false})"),
+         {0, false, true, false, 1.25f, 0.0f},
+         {kNew, "Remote configuration: 'ad_mode_inter' holds a string, not an integer; read as absent",
+          "Remote configuration: 'ad_mode_game_finish' holds a string, not a bool; read as absent",
+          "Remote configuration: 'ad_mode_foot_random_counting' holds an integer, not a bool; read as absent",
+          "Remote configuration: 'game_complete_level_prize_factor' holds a bool, not a number; read as absent",
+          "ad_mode_inter - 0", "ad_mode_game_finish - False", "ad_mode_player_dead - True",
+          "ad_mode_foot_random_counting - False", "shop_foot_price_factor - 1.25", "game_complete_level_prize_factor - 0"}},
+        {"factors outside 0 to 100 are capped and said",
+         serving(R"({"shop_foot_price_factor": -1, "game_complete_level_prize_factor": 1e9})"),
+         {0, false, false, false, 0.0f, 100.0f},
+         {kNew, "shop_foot_price_factor -1 is outside 0 to 100; using 0",
+          "game_complete_level_prize_factor 1E+09 is outside 0 to 100; using 100", "ad_mode_inter - 0",
+          "ad_mode_game_finish - False", "ad_mode_player_dead - False", "ad_mode_foot_random_counting - False",
+          "shop_foot_price_factor - 0", "game_complete_level_prize_factor - 100"}},
+        {"a first offline launch", [](LoopbackConfigServer&) { return LoopbackConfigServer::ClosedUrl(); }, kBuiltIn,
+         {kDefault}},
+        {"a server that times out",
+         [](LoopbackConfigServer& s) {
+             s.Stall();
+             return s.Url();
+         },
+         kBuiltIn, {kDefault}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteConfigManager::ResetForTests();
+        fs::remove_all(data.Path());  // no cached copy from the case before
+        LoopbackConfigServer server;
+        const std::string url = c.arrange(server);
+        const engine::Culture& before = engine::Culture::Current();
+        if (c.culture) engine::Culture::SetCurrent(*c.culture);
+        const Launch launch = LaunchWith(url, std::chrono::milliseconds(500));
+        engine::Culture::SetCurrent(before);
+        server.Release();
+        ASSERT_TRUE(launch.completed);
+        EXPECT_EQ(Current(), c.values);
+        EXPECT_EQ(FromOrigin(launch.lines), c.lines);
+    }
+}
 
-    // Connected: the service core was prepared and the player signed in before the fetch,
-    // which carried the zero-valued attribute records.
+// Connected: the service core was prepared and the player signed in before the fetch, which
+// carried the zero-valued attribute records; offline none of that happens and the service says why.
+TEST_F(ServicesBootstrapTest, OnlyAConnectedLaunchSignsInAndSendsTheAttributes) {
+    LoopbackConfigServer server;
+    server.Serve(R"({"ad_mode_inter": 3})");
+    ASSERT_TRUE(LaunchWith(server.Url()).completed);
     EXPECT_TRUE(fs::exists(data / std::string(DesktopRemoteConfig::kInstallationFile)));
     EXPECT_EQ(server.LastHeader("X-Footfall-Installation-Id").size(), 32u);
     EXPECT_EQ(nlohmann::json::parse(server.LastHeader("X-Footfall-Attributes")),
               nlohmann::json::parse(R"({"user": {"expansionFlag": false},
                                         "app": {"level": 0, "score": 0, "appVersion": null}})"));
-}
 
-TEST_F(ServicesBootstrapTest, FloatsAreLoggedInTheCurrentCulture) {
-    LoopbackConfigServer server;
-    server.Serve(R"({"shop_foot_price_factor": 0.8, "game_complete_level_prize_factor": 12345678})");
-    const engine::Culture& before = engine::Culture::Current();
-    engine::Culture::SetCurrent(engine::Culture::DeDE());
-    const Launch launch = LaunchWith(server.Url());
-    engine::Culture::SetCurrent(before);
-    EXPECT_THAT(FromOrigin(launch.lines), ::testing::IsSupersetOf({"shop_foot_price_factor - 0,8",
-                                                                   "game_complete_level_prize_factor - 1,2345678E+07"}));
-}
-
-TEST_F(ServicesBootstrapTest, ADocumentWithOnlyTheIntervalZeroesTheOtherFive) {
-    LoopbackConfigServer server;
-    server.Serve(R"({"ad_mode_inter": 2})");
-    const Launch launch = LaunchWith(server.Url());
-    ASSERT_TRUE(launch.completed);
-    EXPECT_EQ(Current(), (Values{2, false, false, false, 0.0f, 0.0f}));
-    EXPECT_THAT(FromOrigin(launch.lines),
-                ElementsAre(kNew, "ad_mode_inter - 2", "ad_mode_game_finish - False", "ad_mode_player_dead - False",
-                            "ad_mode_foot_random_counting - False", "shop_foot_price_factor - 0",
-                            "game_complete_level_prize_factor - 0"));
-}
-
-TEST_F(ServicesBootstrapTest, AValueOfTheWrongTypeCountsAsMissing) {
-    LoopbackConfigServer server;
-    server.Serve(R"({"ad_mode_inter": "2", "ad_mode_game_finish": "true", "ad_mode_player_dead": true,
-                     "ad_mode_foot_random_counting": 1, "shop_foot_price_factor": 1.25,
-                     "game_complete_level_prize_factor": false})");
-    ASSERT_TRUE(LaunchWith(server.Url()).completed);
-    EXPECT_EQ(Current(), (Values{0, false, true, false, 1.25f, 0.0f}));
+    fs::remove_all(data.Path());
+    RemoteConfigManager::ResetForTests();
+    const Launch offline = LaunchWith(LoopbackConfigServer::ClosedUrl());
+    ASSERT_TRUE(offline.completed);
+    EXPECT_FALSE(fs::exists(data / std::string(DesktopRemoteConfig::kInstallationFile))) << "no sign-in offline";
+    EXPECT_TRUE(std::any_of(offline.lines.begin(), offline.lines.end(), [](const std::string& l) {
+        return l.find("cannot connect") != std::string::npos;
+    })) << "the service says why";
 }
 
 TEST_F(ServicesBootstrapTest, AFailedFetchAfterAnEarlierGoodOneIsCachedAndKeepsTheBuiltInValues) {
@@ -167,27 +215,6 @@ TEST_F(ServicesBootstrapTest, AFailedFetchAfterAnEarlierGoodOneIsCachedAndKeepsT
     const Launch offline = LaunchWith(url);
     ASSERT_TRUE(offline.completed);
     EXPECT_THAT(FromOrigin(offline.lines), ElementsAre(kCached));
-    EXPECT_EQ(Current(), kBuiltIn);
-}
-
-TEST_F(ServicesBootstrapTest, AFirstOfflineLaunchIsDefaultAndSkipsThePreparation) {
-    const Launch launch = LaunchWith(LoopbackConfigServer::ClosedUrl());
-    ASSERT_TRUE(launch.completed);
-    EXPECT_THAT(FromOrigin(launch.lines), ElementsAre(kDefault));
-    EXPECT_EQ(Current(), kBuiltIn);
-    EXPECT_FALSE(fs::exists(data / std::string(DesktopRemoteConfig::kInstallationFile))) << "no sign-in offline";
-    EXPECT_TRUE(std::any_of(launch.lines.begin(), launch.lines.end(), [](const std::string& l) {
-        return l.find("cannot connect") != std::string::npos;
-    })) << "the service says why";
-}
-
-TEST_F(ServicesBootstrapTest, AServerThatTimesOutLeavesTheBuiltInValues) {
-    LoopbackConfigServer server;
-    server.Stall();
-    const Launch launch = LaunchWith(server.Url(), std::chrono::milliseconds(200));
-    server.Release();
-    ASSERT_TRUE(launch.completed);
-    EXPECT_THAT(FromOrigin(launch.lines), ElementsAre(kDefault));
     EXPECT_EQ(Current(), kBuiltIn);
 }
 
@@ -217,6 +244,8 @@ protected:
 TEST_F(ServicesBootstrapScriptedTest, InitReturnsAtOnceAndTheRoutineGoesOnFromTheFrames) {
     config.Set("ad_mode_inter", 5);
     Start();
+    EXPECT_EQ(config.Calls(), (std::vector<std::string>{"connection"}));
+    world.Step(1);
     EXPECT_EQ(config.Calls(), (std::vector<std::string>{"connection", "initialize"}));
     world.Step(1);
     EXPECT_EQ(config.Calls(), (std::vector<std::string>{"connection", "initialize", "is-signed-in", "sign-in"}));
@@ -290,6 +319,14 @@ TEST_F(ServicesBootstrapScriptedTest, OnlyARemoteAnswerCopiesValues) {
     step->ApplyRemoteSettings({ConfigOrigin::Remote, ""});
     EXPECT_EQ(Current(), (Values{9, false, false, false, 3.0f, 0.0f}));
     EXPECT_EQ(log.Lines().size(), 2u + 7u);
+
+    // Not only a JSON document: whatever the service hands over is capped, NaN to 0.
+    config.Set("shop_foot_price_factor", std::numeric_limits<float>::quiet_NaN());
+    config.Set("game_complete_level_prize_factor", 1e9f);
+    step->ApplyRemoteSettings({ConfigOrigin::Remote, ""});
+    EXPECT_EQ(RemoteConfigManager::shop_foot_price_factor, 0.0f);
+    EXPECT_EQ(RemoteConfigManager::game_complete_level_prize_factor, 100.0f);
+    EXPECT_TRUE(log.Contains("shop_foot_price_factor NaN is outside 0 to 100; using 0"));
 }
 
 }  // namespace
