@@ -201,7 +201,7 @@ int RunGame(const Options& options) {
         if (window && input.Keys().Pressed(engine::input::Key::F11)) window->ToggleFullscreen();
         if (statistics)
             statistics->Record(ran, std::chrono::duration<double>(Clock::now() - frameBegan).count(),
-                               engine::AllocationCounter::Count());
+                               engine::AllocationCounter::ThisThread(), engine::AllocationCounter::Count());
         if (window && !fixedStep) realDelta = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
     }
     if (options.screenshot && !renderer.ScreenshotWritten())

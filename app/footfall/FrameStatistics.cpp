@@ -7,13 +7,20 @@ namespace footfall {
 
 int FrameStatistics::WarmUpFor(int frames) { return std::min(std::max(frames / 10, 60), frames / 2); }
 
-void FrameStatistics::Record(int frame, double seconds, std::uint64_t allocations) {
+void FrameStatistics::Record(int frame, double seconds, std::uint64_t mainThread, std::uint64_t allThreads) {
     const int bucket = std::clamp(static_cast<int>(seconds / kBucket), 0, kBuckets - 1);
     ++_histogram[static_cast<std::size_t>(bucket)];
-    _max = std::max(_max, seconds);
+    if (seconds > _max) {
+        _max = seconds;
+        _maxFrame = frame + 1;
+    }
     _frames = frame + 1;
-    if (frame + 1 == _warmUp) _allocationsAtWarmUp = allocations;
-    _allocationsNow = allocations;
+    if (frame + 1 == _warmUp) {
+        _mainAtWarmUp = mainThread;
+        _allAtWarmUp = allThreads;
+    }
+    _mainNow = mainThread;
+    _allNow = allThreads;
 }
 
 double FrameStatistics::PercentileSeconds(double p) const {
@@ -30,16 +37,21 @@ double FrameStatistics::PercentileSeconds(double p) const {
 
 double FrameStatistics::AllocationsPerFrame() const {
     if (MeasuredFrames() <= 0) return -1;
-    return static_cast<double>(_allocationsNow - _allocationsAtWarmUp) / MeasuredFrames();
+    return static_cast<double>(_mainNow - _mainAtWarmUp) / MeasuredFrames();
+}
+
+double FrameStatistics::OtherThreadAllocationsPerFrame() const {
+    if (MeasuredFrames() <= 0) return -1;
+    return static_cast<double>((_allNow - _allAtWarmUp) - (_mainNow - _mainAtWarmUp)) / MeasuredFrames();
 }
 
 std::string FrameStatistics::Summary(bool counting) const {
-    std::string text = fmt::format("frame time p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms", PercentileSeconds(0.5) * 1e3,
-                                   PercentileSeconds(0.99) * 1e3, _max * 1e3);
+    std::string text = fmt::format("frame time p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms (frame {})",
+                                   PercentileSeconds(0.5) * 1e3, PercentileSeconds(0.99) * 1e3, _max * 1e3, _maxFrame);
     if (!counting) return text + "; heap allocations not counted (no counting allocator in this build)";
     if (MeasuredFrames() <= 0) return text + fmt::format("; too few frames to count allocations after a warm-up of {}", _warmUp);
-    return text + fmt::format("; {:.3g} heap allocations per frame over frames {}-{}", AllocationsPerFrame(), _warmUp + 1,
-                              _frames);
+    return text + fmt::format("; {:.3g} heap allocations per frame over frames {}-{} (main thread; {:.3g} in other threads)",
+                              AllocationsPerFrame(), _warmUp + 1, _frames, OtherThreadAllocationsPerFrame());
 }
 
 }  // namespace footfall

@@ -16,18 +16,22 @@ public:
     // The warm-up for a run of `frames` frames: the first tenth, at least 60 frames, at most half.
     static int WarmUpFor(int frames);
 
-    // `frame` is the 0-based index of the frame just finished, `seconds` its length and
-    // `allocations` the allocation count read after it.
-    void Record(int frame, double seconds, std::uint64_t allocations);
+    // `frame` is the 0-based index of the frame just finished, `seconds` its length; the counts
+    // are read after it: the main thread's allocations and those of every thread.
+    void Record(int frame, double seconds, std::uint64_t mainThread, std::uint64_t allThreads);
 
     int Frames() const { return _frames; }
     double PercentileSeconds(double p) const;  // p in [0, 1]; bucket resolution
     double MaxSeconds() const { return _max; }
-    // Mean allocations per frame after the warm-up; negative when no frame came after it.
+    int MaxFrame() const { return _maxFrame; }  // 1-based, as in the summary
+    // Mean allocations per frame after the warm-up, of the main thread and of the others;
+    // negative when no frame came after it.
     double AllocationsPerFrame() const;
+    double OtherThreadAllocationsPerFrame() const;
     int MeasuredFrames() const { return _frames - _warmUp; }
 
-    // "frame time p50 1.23 ms, p99 2.34 ms, max 5.67 ms; 0 heap allocations per frame after frame 300"
+    // "frame time p50 1.23 ms, p99 2.34 ms, max 5.67 ms (frame 2); 0 heap allocations per frame over frames
+    // 301-3000 (main thread; 0 in other threads)"
     std::string Summary(bool counting) const;
 
 private:
@@ -37,8 +41,9 @@ private:
     int _warmUp;
     int _frames = 0;
     double _max = 0;
-    std::uint64_t _allocationsAtWarmUp = 0;
-    std::uint64_t _allocationsNow = 0;
+    int _maxFrame = 0;
+    std::uint64_t _mainAtWarmUp = 0, _mainNow = 0;
+    std::uint64_t _allAtWarmUp = 0, _allNow = 0;
     std::array<std::uint32_t, kBuckets> _histogram{};
 };
 

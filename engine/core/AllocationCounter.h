@@ -12,7 +12,10 @@ namespace engine {
 class AllocationCounter {
 public:
     static bool Installed();
+    // Every thread's allocations so far.
     static std::uint64_t Count();
+    // The calling thread's allocations so far.
+    static std::uint64_t ThisThread();
 
     // For the counting operator new only.
     static void Record() noexcept;
