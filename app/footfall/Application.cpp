@@ -74,7 +74,7 @@ std::optional<std::string> StartLevel(int number) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& options, FrameScript* script) {
     const auto processBegan = std::chrono::steady_clock::now();
     const fs::path content = ContentFolder(options);
     if (!fs::is_regular_file(content / "build.json"))
@@ -185,8 +185,10 @@ int RunGame(const Options& options) {
         const auto frameBegan = Clock::now();
         const int fps = engine::Time::TargetFrameRate();
         if (options.screenshot && ran == frames - 1) renderer.RequestScreenshot(*options.screenshot);
+        if (script) script->BeforeFrame(ran, world);
         world.Frame(fixedStep ? (fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f) : realDelta);
         if (world.Scenes().FailedLoads() > 0) return Fail("a scene failed to load (see the log above)");
+        if (script) script->AfterFrame(ran, world);
         if (levelPending) {
             const auto started = StartLevel(*options.level);
             if (started && !started->empty()) return Fail(*started);

@@ -15,6 +15,9 @@ public:
     virtual void Poll(std::vector<InputEvent>& out) = 0;
     // Shakes a pad: strength 0…1 for seconds. False when the pad is unknown or cannot rumble.
     virtual bool Rumble(int /*gamepad*/, float /*strength*/, float /*seconds*/) { return false; }
+    // Relative mouse mode: the cursor hidden and held in the window, motion reported as deltas.
+    // False when the platform cannot (no window, no mouse).
+    virtual bool SetRelativeMouse(bool /*on*/) { return false; }
 };
 
 }  // namespace engine::input

@@ -39,6 +39,7 @@ struct InputEvent {
     MouseButton mouseButton = MouseButton::Left;
     std::int64_t finger = 0;          // touch: the platform's finger id
     math::Vector2 position{0.0f};     // pixels, origin bottom left
+    math::Vector2 delta{0.0f};        // mouse motion: relative movement in pixels, y up (also in relative mode)
     Key key = Key::Unknown;
     bool repeat = false;              // key auto-repeat
     int gamepad = -1;                 // the pad's id

@@ -43,6 +43,7 @@ Notification<int>& InputSystem::OnGamepadDisconnected() {
 void InputSystem::Input() {
     _pointers.BeginFrame();
     _keys.BeginFrame();
+    _mouse.BeginFrame();
     _pads.BeginFrame();
     _events.clear();
     _source.Poll(_events);
@@ -51,7 +52,8 @@ void InputSystem::Input() {
             case EventType::PointerDown:
             case EventType::PointerMove:
             case EventType::PointerUp:
-                _pointers.Apply(e);
+                _mouse.Apply(e);
+                if (!_relative || e.pointer != PointerKind::Mouse) _pointers.Apply(e);
                 break;
             case EventType::KeyDown:
             case EventType::KeyUp:
@@ -87,7 +89,9 @@ void InputSystem::Input() {
                 _focus = gained;
                 if (!gained) {
                     _keys.ReleaseAll();
+                    _mouse.ReleaseAll();
                     _pointers.ReleaseAll();
+                    SetRelativeMouse(false);
                 }
                 OnFocusChanged().Raise(gained);
                 break;
@@ -115,6 +119,18 @@ void InputSystem::Input() {
         s.pressedThisFrame = p.pressedThisFrame;
         _states.push_back(s);
     }
+}
+
+bool InputSystem::SetRelativeMouse(bool on) {
+    if (on == _relative) return _relative;
+    if (!on) {
+        _source.SetRelativeMouse(false);
+        _relative = false;
+        return false;
+    }
+    _relative = _source.SetRelativeMouse(true);
+    if (_relative) _pointers.ReleaseMouse();
+    return _relative;
 }
 
 bool InputSystem::Rumble(int gamepad, float strength, float seconds) {

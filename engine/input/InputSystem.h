@@ -6,6 +6,10 @@
 // gained or lost (losing focus also lets go of held keys and pointers), the application going to
 // the background or coming back, pads connected or disconnected.
 //
+// Relative mouse mode (mouse look): while on, the mouse is no pointer at all; its motion and
+// buttons show only in GetMouse(). Turning it on lets go of the mouse's held pointers; losing
+// focus turns it off.
+//
 // It is also the UI event system's PointerSource: Pointers() lists this frame's pointers (held,
 // or pressed and released within the frame) as the UI reads them.
 #include "engine/core/Notification.h"
@@ -13,6 +17,7 @@
 #include "engine/input/EventSource.h"
 #include "engine/input/Gamepads.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/Mouse.h"
 #include "engine/input/PointerSource.h"
 #include "engine/input/PointerTracker.h"
 
@@ -35,9 +40,14 @@ public:
     const PointerTracker& Tracker() const { return _pointers; }
     std::span<const PointerState> Pointers() const override { return _states; }
     const Keyboard& Keys() const { return _keys; }
+    const Mouse& GetMouse() const { return _mouse; }
     const Gamepads& Pads() const { return _pads; }
     // The events applied in this frame's input slot, in arrival order.
     const std::vector<InputEvent>& FrameEvents() const { return _events; }
+
+    // Asks the platform for relative mouse mode (or out of it); returns whether it is on now.
+    bool SetRelativeMouse(bool on);
+    bool RelativeMouse() const { return _relative; }
 
     bool QuitRequested() const { return _quit; }
     bool HasFocus() const { return _focus; }
@@ -63,10 +73,12 @@ private:
     PointerTracker _pointers;
     std::vector<PointerState> _states;
     Keyboard _keys;
+    Mouse _mouse;
     Gamepads _pads;
     bool _quit = false;
     bool _focus = true;
     bool _background = false;
+    bool _relative = false;
     int _width = 0, _height = 0;
     InputSystem* _previous = nullptr;
 };

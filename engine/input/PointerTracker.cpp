@@ -43,6 +43,14 @@ void PointerTracker::ReleaseAll() {
     _fingers.clear();
 }
 
+void PointerTracker::ReleaseMouse() {
+    for (Pointer& p : _pointers)
+        if (p.pressed && p.kind == PointerKind::Mouse) {
+            p.pressed = false;
+            p.releasedThisFrame = true;
+        }
+}
+
 const Pointer* PointerTracker::Find(int id) const {
     for (const Pointer& p : _pointers)
         if (p.id == id) return &p;

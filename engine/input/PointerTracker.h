@@ -39,6 +39,8 @@ public:
     void Apply(const InputEvent& event);
     // Forgets every pointer (focus loss: releases that happen elsewhere never arrive).
     void ReleaseAll();
+    // Lets go of the mouse's pointers only (the mouse turns to relative mode).
+    void ReleaseMouse();
 
     // Pointers down now or released this frame, in the order they were pressed.
     const std::vector<Pointer>& Pointers() const { return _pointers; }

@@ -116,10 +116,15 @@ struct SdlEventSource::Impl {
         return nullptr;
     }
 
+    // Pixels per window unit.
+    static math::Vector2 MouseScale(const SurfaceMetrics& m) {
+        return {static_cast<float>(m.drawable.x) / static_cast<float>(std::max(m.window.x, 1)),
+                static_cast<float>(m.drawable.y) / static_cast<float>(std::max(m.window.y, 1))};
+    }
+
     math::Vector2 MousePixels(int x, int y, const SurfaceMetrics& m) const {
-        const float sx = static_cast<float>(m.drawable.x) / static_cast<float>(std::max(m.window.x, 1));
-        const float sy = static_cast<float>(m.drawable.y) / static_cast<float>(std::max(m.window.y, 1));
-        return {static_cast<float>(x) * sx, static_cast<float>(m.drawable.y) - 1.0f - static_cast<float>(y) * sy};
+        const math::Vector2 s = MouseScale(m);
+        return {static_cast<float>(x) * s.x, static_cast<float>(m.drawable.y) - 1.0f - static_cast<float>(y) * s.y};
     }
 
     math::Vector2 TouchPixels(float x, float y, const SurfaceMetrics& m) const {
@@ -175,7 +180,12 @@ struct SdlEventSource::Impl {
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
                 e.type = EventType::PointerMove;
                 e.pointer = PointerKind::Mouse;
-                e.position = MousePixels(ev.motion.x, ev.motion.y, metrics());
+                {
+                    const SurfaceMetrics m = metrics();
+                    e.position = MousePixels(ev.motion.x, ev.motion.y, m);
+                    const math::Vector2 s = MouseScale(m);
+                    e.delta = {static_cast<float>(ev.motion.xrel) * s.x, -static_cast<float>(ev.motion.yrel) * s.y};
+                }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -255,6 +265,11 @@ SdlEventSource::~SdlEventSource() = default;
 void SdlEventSource::Poll(std::vector<InputEvent>& out) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) _impl->Translate(ev, out);
+}
+
+bool SdlEventSource::SetRelativeMouse(bool on) {
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) return false;
+    return on;
 }
 
 bool SdlEventSource::Rumble(int gamepad, float strength, float seconds) {

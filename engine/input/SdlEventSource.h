@@ -32,6 +32,7 @@ public:
 
     void Poll(std::vector<InputEvent>& out) override;
     bool Rumble(int gamepad, float strength, float seconds) override;
+    bool SetRelativeMouse(bool on) override;
 
 private:
     struct Impl;

@@ -2,11 +2,16 @@
 
 #include "game/player/Bullet.h"
 #include "game/player/BulletSpawner.h"
-#include "game/player/DesktopInput.h"
+#include "game/player/CameraControl.h"
 #include "game/player/FinishReceiver.h"
+#include "game/player/HandedLayout.h"
+#include "game/player/InputArea.h"
+#include "game/player/InputAxes.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInput.h"
 #include "game/player/PlayerInstaller.h"
 #include "game/player/StartPoint.h"
+#include "game/player/UIInputHandler.h"
 
 namespace game::player {
 
@@ -15,9 +20,14 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<FinishReceiver>("FinishReceiver");
     r.Register<StartPoint>("StartPoint");
     r.Register<PlayerInstaller>("PlayerInstaller");
-    r.Register<DesktopInput>("DesktopInput");
     r.Register<Bullet>("Bullet");
     r.Register<BulletSpawner>("BulletSpawner");
+    r.Register<UIInputHandler>("UIInputHandler");
+    r.Register<InputAxes>("InputAxes");
+    r.Register<InputArea>("InputArea");
+    r.Register<CameraControl>("CameraControl");
+    r.Register<PlayerInput>("PlayerInput");
+    r.Register<HandedLayout>("HandedLayout");
 }
 
 }  // namespace game::player

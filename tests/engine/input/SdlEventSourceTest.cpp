@@ -61,9 +61,16 @@ TEST_F(SdlEvents, TouchesAndTheMouseArrivePixelsFromTheBottomLeft) {
     m.button.button = 7;  // a side button the game does not use
     m.button.which = 0;
     Push(m);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 12;
+    motion.motion.y = 20;
+    motion.motion.xrel = 3;
+    motion.motion.yrel = 5;  // down the window
+    Push(motion);
 
     const auto events = Poll();
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].type, EventType::PointerDown);
     EXPECT_EQ(events[0].pointer, PointerKind::Touch);
     EXPECT_EQ(events[0].finger, 11);
@@ -76,6 +83,8 @@ TEST_F(SdlEvents, TouchesAndTheMouseArrivePixelsFromTheBottomLeft) {
     EXPECT_EQ(events[3].pointer, PointerKind::Mouse);
     EXPECT_EQ(events[3].mouseButton, MouseButton::Left);
     EXPECT_EQ(events[3].position, glm::vec2(20.0f, 719.0f - 40.0f)) << "window units doubled, row flipped";
+    EXPECT_EQ(events[4].type, EventType::PointerMove);
+    EXPECT_EQ(events[4].delta, glm::vec2(6.0f, -10.0f)) << "relative motion in pixels, y up";
 }
 
 TEST_F(SdlEvents, KeysWindowHappeningsAndPadAxesTranslate) {
