@@ -3,6 +3,7 @@
 #include <array>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace engine::store {
 namespace fs = std::filesystem;
@@ -34,13 +35,18 @@ bool NameTaken(const fs::path& candidate) {
     return false;
 }
 
+fs::path FreeName(const fs::path& file, std::string_view tag) {
+    const std::string base = file.string() + "." + std::string(tag) + "-" + Timestamp();
+    fs::path target = base;
+    for (int n = 2; NameTaken(target); ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
 }  // namespace
 
 fs::path MoveAside(const fs::path& file, std::string_view tag, std::error_code& error) {
     error.clear();
-    const std::string base = file.string() + "." + std::string(tag) + "-" + Timestamp();
-    fs::path target = base;
-    for (int n = 2; NameTaken(target); ++n) target = base + "-" + std::to_string(n);
+    const fs::path target = FreeName(file, tag);
 
     fs::rename(file, target, error);
     if (error) return {};
@@ -53,6 +59,28 @@ fs::path MoveAside(const fs::path& file, std::string_view tag, std::error_code& 
         if (moved && !error) error = moved;
     }
     return target;
+}
+
+
+fs::path CopyAside(const fs::path& file, std::string_view tag, std::error_code& error) {
+    error.clear();
+    const fs::path target = FreeName(file, tag);
+    std::vector<fs::path> made;
+    const auto copy = [&](const fs::path& from, const fs::path& to) {
+        if (error) return;
+        fs::copy_file(from, to, fs::copy_options::none, error);
+        if (!error) made.push_back(to);
+    };
+    copy(file, target);
+    for (auto companion : kCompanions) {
+        const fs::path from = WithSuffix(file, companion);
+        std::error_code status;
+        if (fs::exists(fs::symlink_status(from, status))) copy(from, WithSuffix(target, companion));
+    }
+    if (!error) return target;
+    std::error_code ignored;
+    for (const fs::path& partial : made) fs::remove(partial, ignored);
+    return {};
 }
 
 }  // namespace engine::store

@@ -14,4 +14,9 @@ namespace engine::store {
 // fresh file must then not be started there, or SQLite would replay the stale log into it.
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view tag, std::error_code& error);
 
+// The same name and companions, but copied byte for byte and the originals left in place: for a
+// file that stays in use and is about to change (a migration, dropping damaged rows). Returns the
+// copy's path, empty with `error` set when any part could not be copied (a partial copy is removed).
+std::filesystem::path CopyAside(const std::filesystem::path& file, std::string_view tag, std::error_code& error);
+
 }  // namespace engine::store

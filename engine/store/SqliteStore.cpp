@@ -5,9 +5,17 @@
 #include "engine/store/SqliteHandles.h"
 #include "engine/store/SqliteTransaction.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
+#include <vector>
+
+#include <unistd.h>
 
 namespace engine::store {
 namespace fs = std::filesystem;
@@ -18,8 +26,13 @@ namespace {
 // it was bound with (integer, real, text) and nothing is converted on the way in or out.
 enum Kind : int { kKindInt = 1, kKindFloat = 2, kKindText = 3 };
 
-constexpr const char* kCreateSchema =
+// The only schemas a store file may hold, letter for letter as SQLite keeps them: anything else
+// in sqlite_schema (a trigger, a view, an index, another table) makes the file foreign.
+constexpr const char* kSchemaV1 =
     "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kSchemaV2 =
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, checksum INTEGER NOT NULL) "
+    "WITHOUT ROWID";
 
 SqliteStatement Prepare(sqlite3* db, const char* sql, int& rc) {
     sqlite3_stmt* raw = nullptr;
@@ -29,19 +42,27 @@ SqliteStatement Prepare(sqlite3* db, const char* sql, int& rc) {
 
 int Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
-// First column of the first row as text ("" when there is no row).
-int QueryText(sqlite3* db, const char* sql, std::string& out) {
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return data ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+}
+
+// First column of every row as text. SQLite's integrity report is one row per problem.
+int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& out) {
     int rc = SQLITE_OK;
     SqliteStatement statement = Prepare(db, sql, rc);
     if (rc != SQLITE_OK) return rc;
     out.clear();
-    rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_ROW) {
-        if (const auto* text = sqlite3_column_text(statement.get(), 0))
-            out.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), 0)));
-        return SQLITE_OK;
-    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) out.push_back(ColumnText(statement.get(), 0));
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    std::vector<std::string> rows;
+    const int rc = QueryTexts(db, sql, rows);
+    out = rows.empty() ? std::string() : rows.front();
+    return rc;
 }
 
 int QueryInt(sqlite3* db, const char* sql, long long& out) {
@@ -53,79 +74,143 @@ int QueryInt(sqlite3* db, const char* sql, long long& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// SQLite's integrity report spans lines; the log gets one short line.
-std::string OneLine(std::string text) {
-    for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+std::string OneLine(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
     constexpr std::size_t kMax = 160;
     if (text.size() > kMax) text = text.substr(0, kMax) + "...";
     return text;
 }
 
-std::string Bytes(sqlite3_stmt* statement, int column) {
-    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
-    return data ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+// FNV-1a over the key, the kind and the value's bytes: enough to tell a flipped byte from a value.
+class Checksum {
+public:
+    void Add(const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) _hash = (_hash ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001b3ull;
+    }
+    std::int64_t Value() const { return static_cast<std::int64_t>(_hash); }
+
+private:
+    std::uint64_t _hash = 0xcbf29ce484222325ull;
+};
+
+std::int64_t RowChecksum(const std::string& key, const StoreValue& value) {
+    Checksum sum;
+    sum.Add(key.data(), key.size());
+    const unsigned char kind = static_cast<unsigned char>(value.index() + 1);
+    sum.Add(&kind, 1);
+    switch (value.index()) {
+        case 0: {
+            const std::uint32_t bits = static_cast<std::uint32_t>(std::get<0>(value));
+            sum.Add(&bits, sizeof bits);
+            break;
+        }
+        case 1: {
+            // Every NaN reads back as the one quiet NaN, so it is summed as that one.
+            const float v = std::isnan(std::get<1>(value)) ? std::numeric_limits<float>::quiet_NaN() : std::get<1>(value);
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            sum.Add(&bits, sizeof bits);
+            break;
+        }
+        default: sum.Add(std::get<2>(value).data(), std::get<2>(value).size());
+    }
+    return sum.Value();
 }
 
-// Reads every row into `into`. Rows whose kind and stored value disagree are skipped and counted.
-int LoadRows(sqlite3_stmt* select, MemoryStore::Entries& into, int& skipped) {
-    skipped = 0;
+// One row as a value; empty when its kind and stored value disagree.
+std::optional<StoreValue> RowValue(sqlite3_stmt* select) {
+    const int kind = sqlite3_column_int(select, 1);
+    const int type = sqlite3_column_type(select, 2);
+    if (kind == kKindInt && type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+            return StoreValue(std::in_place_index<0>, static_cast<std::int32_t>(v));
+    } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
+        // SQLite stores a bound NaN as NULL.
+        return StoreValue(std::in_place_index<1>, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                      : static_cast<float>(sqlite3_column_double(select, 2)));
+    } else if (kind == kKindText && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
+        return StoreValue(std::in_place_index<2>, ColumnText(select, 2));
+    }
+    return std::nullopt;
+}
+
+// Reads every row into `into`; rows that do not check out (kind and value disagree, or the
+// checksum does not match when the schema has one) are left out and their keys listed.
+int LoadRows(sqlite3_stmt* select, bool checksummed, MemoryStore::Entries& into, std::vector<std::string>& damaged) {
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        std::string key = Bytes(select, 0);
-        const int kind = sqlite3_column_int(select, 1);
-        const int type = sqlite3_column_type(select, 2);
-        if (kind == kKindInt && type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
-            if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-                into.insert_or_assign(std::move(key), StoreValue(std::in_place_index<0>, static_cast<std::int32_t>(v)));
-                continue;
-            }
-        } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
-            // SQLite stores a bound NaN as NULL.
-            const float v = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                : static_cast<float>(sqlite3_column_double(select, 2));
-            into.insert_or_assign(std::move(key), StoreValue(std::in_place_index<1>, v));
-            continue;
-        } else if (kind == kKindText && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
-            into.insert_or_assign(std::move(key), StoreValue(std::in_place_index<2>, Bytes(select, 2)));
-            continue;
-        }
-        ++skipped;
+        std::string key = ColumnText(select, 0);
+        std::optional<StoreValue> value = RowValue(select);
+        if (value && checksummed && sqlite3_column_int64(select, 3) != RowChecksum(key, *value)) value.reset();
+        if (value)
+            into.insert_or_assign(std::move(key), std::move(*value));
+        else
+            damaged.push_back(std::move(key));
     }
     sqlite3_reset(select);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool Writable(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+bool IsSqliteFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+// A connection that can never be made to run code the file brings: no triggers, no views, no
+// writable schema, untrusted schema functions off.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 }  // namespace
 
 class SqliteStore::Database {
 public:
-    enum class Problem { None, InUse, Corrupt, Unreadable, Newer };
+    enum class Problem { None, InUse, Corrupt, Foreign, Unreadable, Newer, Unwritable };
     struct Outcome {
         Problem problem = Problem::None;
         std::string reason;
+        bool inspected = false;            // the checks passed and the mirror holds the file's values
+        std::vector<std::string> damaged;  // keys dropped for failing their checksum
+        fs::path keptAt;                   // copy kept before the file was changed (damage, upgrade)
+        int migratedFrom = 0;              // schema version upgraded from, 0 when none
     };
 
     static const char* Tag(Problem problem) {
         switch (problem) {
             case Problem::Newer: return "newer";
+            case Problem::Foreign: return "foreign";
             case Problem::Unreadable: return "unreadable";
             default: return "corrupt";
         }
     }
 
-    // Opens `file` as a store and fills `mirror`. On failure `out` stays empty; the connection is
-    // closed without checkpointing, so a rejected file and its log are left exactly as found.
-    static Outcome Open(const fs::path& file, const SqliteStoreOptions& options, std::unique_ptr<Database>& out,
-                        MemoryStore::Entries& mirror) {
+    // Opens `file` as a store and fills `mirror`. Everything is read and checked before the first
+    // write, so a refused file is left byte for byte as found (the connection closes without a
+    // checkpoint). When the checks pass but the file cannot be written, `mirror` still holds its
+    // values and the outcome is Unwritable. `fresh`: the file is missing or empty.
+    static Outcome Open(const fs::path& file, bool fresh, const SqliteStoreOptions& options,
+                        std::unique_ptr<Database>& out, MemoryStore::Entries& mirror) {
         auto db = std::make_unique<Database>();
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | (fresh ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
         db->connection.reset(raw);
         if (rc != SQLITE_OK) return Fail(raw, rc, "opening");
-        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Harden(raw);
         sqlite3_busy_timeout(raw, static_cast<int>(options.lockWait.count()));
 
         // Exclusive before the first read: the file stays ours until close.
@@ -137,67 +222,99 @@ public:
             return {Problem::Newer, "schema version " + std::to_string(version) + " is newer than this build's " +
                                         std::to_string(kSchemaVersion)};
         if (version < 0) return {Problem::Corrupt, "negative schema version " + std::to_string(version)};
-        std::string check;
-        if ((rc = QueryText(raw, "PRAGMA quick_check", check)) != SQLITE_OK)
+        std::vector<std::string> check;
+        if ((rc = QueryTexts(raw, "PRAGMA integrity_check", check)) != SQLITE_OK)
             return Fail(raw, rc, "checking integrity");
-        if (check != "ok") return {Problem::Corrupt, "integrity check: " + OneLine(check)};
-        long long objects = 0;
-        if ((rc = QueryInt(raw, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
-            return Fail(raw, rc, "reading the schema");
-        if (version == 0 && objects > 0) return {Problem::Corrupt, "not a store file (tables but no schema version)"};
+        if (check != std::vector<std::string>{"ok"}) return {Problem::Corrupt, "integrity check: " + OneLine(check)};
+
+        Outcome outcome;
+        if ((rc = CheckSchema(raw, version, outcome)) != SQLITE_OK) return Fail(raw, rc, "reading the schema");
+        if (outcome.problem != Problem::None) return outcome;
+
+        MemoryStore::Entries loaded;
+        if (version > 0) {
+            SqliteStatement select = Prepare(
+                raw, version >= 2 ? "SELECT key, kind, value, checksum FROM entries" : "SELECT key, kind, value FROM entries",
+                rc);
+            if (rc == SQLITE_OK) rc = LoadRows(select.get(), version >= 2, loaded, outcome.damaged);
+            if (rc != SQLITE_OK) return Fail(raw, rc, "reading the values");
+        }
+        // Inspection over: from here on the file is a store and its values are known.
+        mirror = std::move(loaded);
+        outcome.inspected = true;
+
+        const bool upgrade = version > 0 && version < kSchemaVersion;
+        if (upgrade || !outcome.damaged.empty()) {
+            std::error_code error;
+            outcome.keptAt = CopyAside(file, upgrade ? "v" + std::to_string(version) : std::string("damaged"), error);
+            if (outcome.keptAt.empty()) return Unwritable(outcome, "keeping a copy before changing it: " + error.message());
+        }
+        if (sqlite3_db_readonly(raw, "main") == 1) return Unwritable(outcome, "the file is read-only");
 
         std::string mode;
         if ((rc = QueryText(raw, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
-            return Fail(raw, rc, "switching to the WAL journal");
-        if (mode != "wal") return {Problem::Unreadable, "journal mode stays \"" + mode + "\", WAL refused"};
-        if ((rc = Exec(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Fail(raw, rc, "setting synchronous");
+            return Unwritable(outcome, raw, rc, "switching to the WAL journal");
+        if (mode != "wal") return Unwritable(outcome, "journal mode stays \"" + mode + "\", WAL refused");
+        if ((rc = Exec(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK)
+            return Unwritable(outcome, raw, rc, "setting synchronous");
 
         {
-            // Taking the write lock here proves the file is ours before anything is loaded.
+            // Taking the write lock here proves the file is ours and writable before it is used.
             SqliteTransaction transaction(raw);
-            if ((rc = transaction.BeginResult()) != SQLITE_OK) return Fail(raw, rc, "taking the write lock");
-            if (version == 0) {
-                if ((rc = Exec(raw, kCreateSchema)) != SQLITE_OK) return Fail(raw, rc, "creating the schema");
+            if ((rc = transaction.BeginResult()) != SQLITE_OK) return Unwritable(outcome, raw, rc, "taking the write lock");
+            if (version < kSchemaVersion) {
+                // A new file gets the schema; an older one is rebuilt with checksums from the
+                // values just read (its copy is kept), in the same transaction.
+                if (version > 0 && (rc = Exec(raw, "DROP TABLE entries")) != SQLITE_OK)
+                    return Unwritable(outcome, raw, rc, "upgrading the schema");
+                if ((rc = Exec(raw, kSchemaV2)) != SQLITE_OK) return Unwritable(outcome, raw, rc, "creating the schema");
                 if ((rc = Exec(raw, "PRAGMA user_version=" + std::to_string(kSchemaVersion))) != SQLITE_OK)
-                    return Fail(raw, rc, "writing the schema version");
+                    return Unwritable(outcome, raw, rc, "writing the schema version");
             }
-            // Versions between 1 and kSchemaVersion would be migrated here; 1 is the first.
-            if ((rc = transaction.Commit()) != SQLITE_OK) return Fail(raw, rc, "committing the schema");
+            if ((rc = db->PrepareWrites()) != SQLITE_OK) return Unwritable(outcome, raw, rc, "preparing statements");
+            if (version < kSchemaVersion && version > 0)
+                for (auto it = mirror.begin(); rc == SQLITE_OK && it != mirror.end(); ++it) rc = db->Upsert(it->first, it->second);
+            for (auto it = outcome.damaged.begin(); rc == SQLITE_OK && it != outcome.damaged.end(); ++it)
+                if (!mirror.contains(*it)) rc = db->Delete(*it);
+            if (rc != SQLITE_OK) return Unwritable(outcome, raw, rc, "rewriting the values");
+            if ((rc = transaction.Commit()) != SQLITE_OK) return Unwritable(outcome, raw, rc, "committing");
         }
-
-        SqliteStatement select = Prepare(raw, "SELECT key, kind, value FROM entries", rc);
-        if (rc == SQLITE_OK) db->upsert = Prepare(raw, "INSERT OR REPLACE INTO entries(key, kind, value) VALUES(?1, ?2, ?3)", rc);
-        if (rc == SQLITE_OK) db->erase = Prepare(raw, "DELETE FROM entries WHERE key = ?1", rc);
-        if (rc == SQLITE_OK) db->eraseAll = Prepare(raw, "DELETE FROM entries", rc);
-        if ((rc & 0xff) == SQLITE_ERROR) return {Problem::Corrupt, std::string("unrecognised schema: ") + sqlite3_errmsg(raw)};
-        if (rc != SQLITE_OK) return Fail(raw, rc, "preparing statements");
-
-        MemoryStore::Entries loaded;
-        int skipped = 0;
-        if ((rc = LoadRows(select.get(), loaded, skipped)) != SQLITE_OK) return Fail(raw, rc, "reading the values");
-        if (skipped > 0)
-            engine::Log().warn("Store: ignored {} malformed entries in {}; they stay in the file", skipped, file.string());
+        if (upgrade) outcome.migratedFrom = static_cast<int>(version);
 
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        mirror = std::move(loaded);
         out = std::move(db);
-        return {};
+        return outcome;
     }
 
-    // Best-effort read of a file another connection holds: a read-only connection that never
-    // writes, waits or checkpoints. Returns the number of values read, or -1.
-    static long Snapshot(const fs::path& file, MemoryStore::Entries& mirror) {
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        SqliteConnection connection(raw);
-        if (rc != SQLITE_OK) return -1;
-        SqliteStatement select = Prepare(raw, "SELECT key, kind, value FROM entries", rc);
-        if (rc != SQLITE_OK) return -1;
-        MemoryStore::Entries loaded;
-        int skipped = 0;
-        if (LoadRows(select.get(), loaded, skipped) != SQLITE_OK) return -1;
-        mirror = std::move(loaded);
-        return static_cast<long>(mirror.size());
+    // Best-effort read of a file this store cannot open for writing (another connection holds it,
+    // or it cannot be written): a read-only connection that never writes, waits or checkpoints.
+    // Returns the number of values read, or -1.
+    static long Snapshot(const fs::path& file, bool mayBeImmutable, MemoryStore::Entries& mirror) {
+        for (const bool immutable : {false, true}) {
+            // A read-only folder cannot take the -shm a WAL reader wants; immutable reads need none,
+            // but they ignore locks too, so only a file nobody else holds is read that way.
+            if (immutable && !mayBeImmutable) break;
+            const std::string uri = "file:" + UriPath(file) + (immutable ? "?immutable=1" : "");
+            sqlite3* raw = nullptr;
+            int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+            SqliteConnection connection(raw);
+            if (rc != SQLITE_OK) continue;
+            Harden(raw);
+            long long version = 0;
+            if (QueryInt(raw, "PRAGMA user_version", version) != SQLITE_OK || version < 1 || version > kSchemaVersion) continue;
+            Outcome schema;
+            if (CheckSchema(raw, version, schema) != SQLITE_OK || schema.problem != Problem::None) continue;
+            SqliteStatement select = Prepare(
+                raw, version >= 2 ? "SELECT key, kind, value, checksum FROM entries" : "SELECT key, kind, value FROM entries",
+                rc);
+            if (rc != SQLITE_OK) continue;
+            MemoryStore::Entries loaded;
+            std::vector<std::string> damaged;
+            if (LoadRows(select.get(), version >= 2, loaded, damaged) != SQLITE_OK) continue;
+            mirror = std::move(loaded);
+            return static_cast<long>(mirror.size());
+        }
+        return -1;
     }
 
     int Upsert(const std::string& key, const StoreValue& value) {
@@ -218,6 +335,7 @@ public:
                 sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             }
         }
+        sqlite3_bind_int64(s, 4, RowChecksum(key, value));
         return Run(s);
     }
 
@@ -235,6 +353,52 @@ public:
     SqliteStatement upsert, erase, eraseAll;
 
 private:
+    int PrepareWrites() {
+        int rc = SQLITE_OK;
+        upsert = Prepare(Raw(), "INSERT OR REPLACE INTO entries(key, kind, value, checksum) VALUES(?1, ?2, ?3, ?4)", rc);
+        if (rc == SQLITE_OK) erase = Prepare(Raw(), "DELETE FROM entries WHERE key = ?1", rc);
+        if (rc == SQLITE_OK) eraseAll = Prepare(Raw(), "DELETE FROM entries", rc);
+        return rc;
+    }
+
+    // Sets `outcome` to Foreign unless the schema is exactly the store's own for `version`.
+    static int CheckSchema(sqlite3* db, long long version, Outcome& outcome) {
+        int rc = SQLITE_OK;
+        SqliteStatement statement = Prepare(db, "SELECT type, name, sql FROM sqlite_schema", rc);
+        if (rc != SQLITE_OK) return rc;
+        std::vector<std::string> objects;
+        bool own = false;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            const std::string type = ColumnText(statement.get(), 0), name = ColumnText(statement.get(), 1);
+            const std::string sql = ColumnText(statement.get(), 2);
+            const char* expected = version == 1 ? kSchemaV1 : version == 2 ? kSchemaV2 : nullptr;
+            if (type == "table" && name == "entries" && expected && sql == expected && !own)
+                own = true;
+            else
+                objects.push_back(type + " '" + name + "'");
+        }
+        if (rc != SQLITE_DONE) return rc;
+        if (!objects.empty())
+            outcome = {Problem::Foreign, "not a store file (holds " + OneLine(objects) + ")"};
+        else if (version > 0 && !own)
+            outcome = {Problem::Foreign, "not a store file (no entries table)"};
+        return SQLITE_OK;
+    }
+
+    static std::string UriPath(const fs::path& file) {
+        std::string out;
+        for (const char c : fs::absolute(file).string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
     static Outcome Fail(sqlite3* db, int rc, const char* doing) {
         Problem problem;
         switch (rc & 0xff) {
@@ -243,9 +407,26 @@ private:
             case SQLITE_CORRUPT:
             case SQLITE_NOTADB:
             case SQLITE_FORMAT: problem = Problem::Corrupt; break;
+            case SQLITE_READONLY:
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
+            case SQLITE_AUTH: problem = Problem::Unwritable; break;
             default: problem = Problem::Unreadable;
         }
         return {problem, std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+    }
+
+    // After the file checked out, a failure to write is never damage: the file stays as it is.
+    static Outcome Unwritable(Outcome outcome, std::string reason) {
+        outcome.problem = Problem::Unwritable;
+        outcome.reason = std::move(reason);
+        return outcome;
+    }
+    static Outcome Unwritable(Outcome outcome, sqlite3* db, int rc, const char* doing) {
+        const Outcome failed = Fail(db, rc, doing);
+        outcome.problem = failed.problem == Problem::InUse ? Problem::InUse : Problem::Unwritable;
+        outcome.reason = failed.reason;
+        return outcome;
     }
 
     static int Run(sqlite3_stmt* statement) {
@@ -279,32 +460,51 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
                   name);
         return;
     }
+    const bool empty = existed && fs::file_size(file, error) == 0 && !error;
+    if (empty) log.info("Store: {} is empty; starting a new store in it", name);
 
-    const Database::Outcome first = Database::Open(file, options, _db, _mirror);
+    Database::Outcome first;
+    if (existed && !empty && !IsSqliteFile(file))
+        first = {Problem::Foreign, "not a store file (no SQLite header)"};  // not even opened: left as it is
+    else
+        first = Database::Open(file, !existed || empty, options, _db, _mirror);
     if (first.problem == Problem::None) {
-        _report.status = existed ? StoreOpenStatus::Opened : StoreOpenStatus::Created;
+        _report.status = existed && !empty ? StoreOpenStatus::Opened : StoreOpenStatus::Created;
+        if (first.migratedFrom > 0)
+            log.info("Store: upgraded {} from schema version {} to {}; the file as it was is kept at {}", name,
+                     first.migratedFrom, kSchemaVersion, first.keptAt.string());
+        if (!first.damaged.empty())
+            log.warn("Store: {} values in {} failed their check ({}); they read as defaults, and the file as it was is "
+                     "kept at {}",
+                     first.damaged.size(), name, OneLine(first.damaged), first.keptAt.string());
         return;
     }
+    // SQLite cannot always tell "may not write" from "cannot read" (a WAL file in a read-only
+    // folder fails as an I/O error), so a file or folder without write access is never damage.
+    if (first.problem == Problem::Unreadable && existed && !Writable(file)) first.problem = Problem::Unwritable;
     _report.reason = first.reason;
-
-    if (first.problem == Problem::InUse) {
-        _report.status = StoreOpenStatus::InUse;
-        const long values = Database::Snapshot(file, _mirror);
-        if (values >= 0)
-            log.warn("Store: {} is in use (locked by another connection: {}); left it untouched and running in memory on "
-                     "its {} saved values, changes made in this session will not be saved",
-                     name, first.reason, values);
-        else
-            log.warn("Store: {} is in use (locked by another connection: {}); left it untouched and running in memory "
-                     "on defaults since it could not be read, changes made in this session will not be saved",
-                     name, first.reason);
-        return;
-    }
 
     if (!existed) {
         _report.status = StoreOpenStatus::MemoryOnly;
         log.error("Store: could not create {} ({}); running in memory on defaults, nothing will be saved", name,
                   first.reason);
+        return;
+    }
+
+    if (first.problem == Problem::InUse || first.problem == Problem::Unwritable) {
+        const bool inUse = first.problem == Problem::InUse;
+        _report.status = inUse ? StoreOpenStatus::InUse : StoreOpenStatus::ReadOnly;
+        long values = first.inspected ? static_cast<long>(_mirror.size()) : Database::Snapshot(file, !inUse, _mirror);
+        const std::string what = inUse ? "is in use (locked by another connection: " + first.reason + ")"
+                                       : "cannot be written (" + first.reason + ")";
+        if (values >= 0)
+            log.warn("Store: {} {}; left it untouched and running in memory on its {} saved values, changes made in "
+                     "this session will not be saved",
+                     name, what, values);
+        else
+            log.warn("Store: {} {}; left it untouched and running in memory on defaults since it could not be read, "
+                     "changes made in this session will not be saved",
+                     name, what);
         return;
     }
 
@@ -324,13 +524,15 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
         return;
     }
 
-    const Database::Outcome fresh = Database::Open(file, options, _db, _mirror);
+    const Database::Outcome fresh = Database::Open(file, true, options, _db, _mirror);
     if (fresh.problem == Problem::None) {
         _report.status = StoreOpenStatus::MovedAside;
         log.warn("Store: {} was unusable ({}); moved it to {} and started on defaults in a fresh file", name,
                  first.reason, _report.movedTo.string());
         return;
     }
+    _db.reset();
+    _mirror.clear();
     _report.status = StoreOpenStatus::MemoryOnly;
     log.error("Store: {} was unusable ({}); moved it to {}, but a fresh file could not be created ({}); running in "
               "memory on defaults, nothing will be saved",

@@ -6,19 +6,31 @@
 // synchronous=NORMAL): a killed process loses nothing that was assigned; only a power cut can take
 // the last few commits. The game never asks for a flush.
 //
-// The constructor never throws and never leaves the game without a store; Report() says what
-// happened. Opening, in order:
-// - A missing file (and its folder) is created.
-// - A file that is corrupt, unreadable, not a store file, or from a newer build (schema version in
-//   PRAGMA user_version above ours) is moved aside with its -wal/-shm/-journal companions to
-//   "<file>.<reason>-YYYYMMDD-HHMMSS" (reason: corrupt, unreadable, newer), one line is logged
-//   naming both paths, and the store starts on defaults in a fresh file. The old bytes are never
-//   overwritten or deleted.
+// The store trusts nothing in its file. The constructor never throws and never leaves the game
+// without a store; Report() says what happened. Opening, in order:
+// - A missing file (and its folder) is created; an empty file is a new store (said in the log).
+// - Everything is read and checked before anything is written, so a refused file keeps its bytes:
+//   the SQLite header, the schema version, a full integrity check, and the schema itself, which
+//   must be exactly the store's own table (a trigger, a view, an index or another table make the
+//   file foreign). The connection runs in SQLite's defensive mode with triggers and views off, so
+//   nothing a file brings ever runs.
+// - A file that is corrupt, unreadable, foreign or from a newer build (PRAGMA user_version above
+//   ours) is moved aside with its -wal/-shm/-journal companions to
+//   "<file>.<reason>-YYYYMMDD-HHMMSS" (reason: corrupt, unreadable, foreign, newer), one line is
+//   logged naming both paths, and the store starts on defaults in a fresh file.
+// - Each row carries a checksum of its key, kind and value. A row that fails it reads as the key's
+//   default; one line names the keys, a copy of the file as found is kept at "<file>.damaged-..."
+//   and the rows are dropped.
+// - A file of schema version 1 (no checksums) is upgraded in place after a copy of it is kept at
+//   "<file>.v1-...", so no saved value is lost.
 // - A file in use by another connection (its lock still held after `lockWait`) is NOT moved: a
 //   lock means a live owner, typically a second copy of the game, not damage. Moving it would split
 //   the save in two and send the owner's later writes into the copy. The file is left untouched;
 //   this store runs in memory on a snapshot of the file's values when they can be read (defaults
 //   when not), and one line says that changes of this session will not be saved.
+// - A file that checks out but cannot be written (read-only file or folder, full disk) is never
+//   moved aside either: the store runs in memory on its values and says once that changes will
+//   not be saved.
 // - When no file can be used at all (folder not creatable, file not movable, fresh file failing),
 //   the store runs in memory on defaults after one logged line; the game still runs.
 // While open, the store holds the file exclusively (SQLite exclusive locking mode), so a second
@@ -50,6 +62,7 @@ enum class StoreOpenStatus {
     Created,     // no file was there; a fresh one is in use
     MovedAside,  // an unusable file was moved to `movedTo`; a fresh one is in use
     InUse,       // another connection holds the file; running in memory on a snapshot, not saved
+    ReadOnly,    // the file checks out but cannot be written; running in memory on its values, not saved
     MemoryOnly,  // no file could be used; running in memory on defaults, not saved
 };
 
@@ -63,7 +76,8 @@ struct StoreOpenReport {
 class SqliteStore final : public KeyValueStore {
 public:
     // The schema this build writes; files with a higher PRAGMA user_version are from a newer build.
-    static constexpr int kSchemaVersion = 1;
+    // 2: every row carries a checksum of its key, kind and value. Version 1 files are upgraded.
+    static constexpr int kSchemaVersion = 2;
 
     explicit SqliteStore(std::filesystem::path file, SqliteStoreOptions options = {});
     ~SqliteStore() override;

@@ -140,6 +140,20 @@ void ForeignDatabase(const fs::path& file) {
     db.Exec("INSERT INTO notes VALUES('someone else''s data')");
 }
 
+// A real store file with something added beside the store's own table.
+std::function<void(const fs::path&)> StoreWith(std::string sql) {
+    return [sql](const fs::path& file) {
+        {
+            SqliteStore store(file);
+            for (int i = 0; i < 300; ++i) store.SetInt("key" + std::to_string(i), i);
+            store.SetInt("Coins", 7);
+        }
+        RawConnection db(file);
+        db.Exec(sql);
+        db.Exec("PRAGMA journal_mode=DELETE");  // one file, so the kept copy is compared whole
+    };
+}
+
 class UnusableFileTest : public ::testing::TestWithParam<UnusableFile> {};
 
 TEST_P(UnusableFileTest, IsMovedAsideWithOneLogLineAndTheStoreStartsOnDefaults) {
@@ -170,6 +184,9 @@ TEST_P(UnusableFileTest, IsMovedAsideWithOneLogLineAndTheStoreStartsOnDefaults) 
         EXPECT_EQ(ReadBytes(report.movedTo), before);
         if (hadWal) {
             EXPECT_EQ(ReadBytes(report.movedTo.string() + "-wal"), walBefore);
+        } else if (fs::exists(report.movedTo.string() + "-wal")) {
+            // Reading a file already in WAL mode opens its (empty) log; anything more is a write.
+            EXPECT_EQ(ReadBytes(report.movedTo.string() + "-wal"), "");
         }
         copies.push_back(report.movedTo);
 
@@ -187,11 +204,169 @@ TEST_P(UnusableFileTest, IsMovedAsideWithOneLogLineAndTheStoreStartsOnDefaults) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFileTest,
-                         ::testing::Values(UnusableFile{"Garbage", "corrupt", Garbage},
+                         ::testing::Values(UnusableFile{"Garbage", "foreign", Garbage},
                                            UnusableFile{"DamagedPage", "corrupt", DamagedPage},
                                            UnusableFile{"FromTheFuture", "newer", FromTheFuture},
-                                           UnusableFile{"ForeignDatabase", "corrupt", ForeignDatabase}),
+                                           UnusableFile{"ForeignDatabase", "foreign", ForeignDatabase},
+                                           // The trigger would wipe every row on the first write.
+                                           UnusableFile{"Trigger", "foreign",
+                                                        StoreWith("CREATE TRIGGER wipe AFTER INSERT ON entries "
+                                                                  "BEGIN DELETE FROM entries; END")},
+                                           UnusableFile{"View", "foreign", StoreWith("CREATE VIEW coins AS SELECT * FROM entries")},
+                                           UnusableFile{"ForeignTable", "foreign", StoreWith("CREATE TABLE extra(x)")},
+                                           UnusableFile{"ForeignIndex", "foreign", StoreWith("CREATE INDEX byKind ON entries(kind)")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A byte flipped inside a row (its value or its key) is caught by the row's checksum: that key reads
+// its default with one log line, the other keys keep their values, and the file as found is kept.
+TEST(SqliteStoreTest, ARowWithAFlippedByteReadsAsItsDefaultAndTheFileIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::string find, replace;  // the bytes in the file and what they become
+        const char* lostKey;
+    };
+    for (const Case& c : {Case{"value byte", "foot_ABCDEFGH", "foot_ABCDEFGX", "CURRENT_FOOT"},
+                          Case{"key byte", "Zlast_key", "Zlast_kez", "Zlast_key"},
+                          Case{"integer byte", std::string("\x12\x34\x56\x78", 4), std::string("\x12\x34\x56\x79", 4), "Coins"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "footfall.db";
+        {
+            SqliteStore store(file);
+            store.SetInt("Coins", 0x12345678);
+            store.SetString("CURRENT_FOOT", "foot_ABCDEFGH");
+            store.SetFloat("OPTIONS_CAMERA_SENSITIVITY_ENABLED", 0.5f);
+            store.SetInt("Zlast_key", 3);
+        }
+        ASSERT_FALSE(fs::exists(file.string() + "-wal")) << "closing should have checkpointed";
+        std::string bytes = ReadBytes(file);
+        const auto at = bytes.find(c.find);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, c.replace.size(), c.replace);
+        WriteBytes(file, bytes);
+
+        std::vector<fs::path> kept;
+        {
+            LogCapture log;
+            SqliteStore store(file);
+            EXPECT_EQ(store.Report().status, StoreOpenStatus::Opened) << store.Report().reason;
+            EXPECT_FALSE(store.HasKey(c.lostKey));
+            EXPECT_EQ(store.GetFloat("OPTIONS_CAMERA_SENSITIVITY_ENABLED"), 0.5f);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Contains("failed their check")) << log.Lines()[0];
+            for (const fs::path& f : FilesIn(dir.Path()))
+                if (std::regex_match(f.string(), std::regex("footfall\\.db\\.damaged-\\d{8}-\\d{6}"))) kept.push_back(dir / f);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(ReadBytes(kept[0]), bytes);
+            store.SetInt(c.lostKey, 1);
+        }
+        LogCapture log;
+        SqliteStore again(file);
+        EXPECT_TRUE(log.Lines().empty()) << "the damaged row was dropped, not reported again";
+        EXPECT_EQ(again.GetInt(c.lostKey), 1);
+    }
+}
+
+TEST(SqliteStoreTest, AnEmptyFileIsANewStoreAndSaysSo) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    WriteBytes(file, "");
+    {
+        LogCapture log;
+        SqliteStore store(file);
+        EXPECT_EQ(store.Report().status, StoreOpenStatus::Created);
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"Store: " + file.string() + " is empty; starting a new store in it"});
+        store.SetInt("Coins", 4);
+    }
+    EXPECT_EQ(SqliteStore(file).GetInt("Coins"), 4);
+}
+
+// A store written before rows had checksums keeps every value; a copy of the old file is kept.
+TEST(SqliteStoreTest, AVersionOneFileIsUpgradedInPlaceAfterACopyIsKept) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    {
+        RawConnection db(file);
+        db.Exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
+        db.Exec("INSERT INTO entries VALUES('Coins', 1, 250), ('CURRENT_FOOT', 3, 'foot_02'), ('OPTIONS_CAMERA_SENSITIVITY_ENABLED', 2, 0.25)");
+        db.Exec("PRAGMA user_version=1");
+    }
+    const std::string before = ReadBytes(file);
+    {
+        LogCapture log;
+        SqliteStore store(file);
+        EXPECT_EQ(store.Report().status, StoreOpenStatus::Opened) << store.Report().reason;
+        EXPECT_EQ(store.GetInt("Coins"), 250);
+        EXPECT_EQ(store.GetString("CURRENT_FOOT"), "foot_02");
+        EXPECT_EQ(store.GetFloat("OPTIONS_CAMERA_SENSITIVITY_ENABLED"), 0.25f);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("upgraded")) << log.Lines()[0];
+    }
+    std::vector<fs::path> kept;
+    for (const fs::path& f : FilesIn(dir.Path()))
+        if (std::regex_match(f.string(), std::regex("footfall\\.db\\.v1-\\d{8}-\\d{6}"))) kept.push_back(dir / f);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), before);
+    LogCapture log;
+    SqliteStore again(file);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(again.GetInt("Coins"), 250);
+}
+
+// Runs `body` in a child process that cannot bypass file permissions (a root test run drops to
+// nobody); returns the child's exit code, or -1 when it did not exit.
+int AsUnprivileged(const fs::path& dir, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        _exit(body());
+    }
+    (void)dir;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save that can be read but not written is never moved aside: the game runs on its values and
+// says once that changes will not be saved.
+TEST(SqliteStoreTest, AStoreThatCannotBeWrittenKeepsItsValuesAndItsPlace) {
+    struct Case {
+        const char* name;
+        fs::perms filePerms;
+    };
+    for (const Case& c : {Case{"read-only file and folder", fs::perms(0444)}, Case{"read-only folder", fs::perms(0666)}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "footfall.db";
+        {
+            SqliteStore store(file);
+            store.SetInt("Coins", 77);
+            store.SetString("CURRENT_FOOT", "foot_05");
+        }
+        const std::string before = ReadBytes(file);
+        fs::permissions(file, c.filePerms);
+        fs::permissions(dir.Path(), fs::perms(0555));
+        const auto filesBefore = FilesIn(dir.Path());
+        const int code = AsUnprivileged(dir.Path(), [&] {
+            LogCapture log;
+            SqliteStore store(file, kShortWait);
+            if (store.Report().status != StoreOpenStatus::ReadOnly) {
+                std::fprintf(stderr, "status %d: %s\n", static_cast<int>(store.Report().status), store.Report().reason.c_str());
+                return 1;
+            }
+            if (store.GetInt("Coins") != 77 || store.GetString("CURRENT_FOOT") != "foot_05") return 2;
+            store.SetInt("Coins", 78);
+            if (store.GetInt("Coins") != 78) return 3;
+            if (log.Lines().size() != 1 || !log.Contains("will not be saved")) return 4;
+            return 0;
+        });
+        fs::permissions(dir.Path(), fs::perms(0755));
+        EXPECT_EQ(code, 0) << "1 status, 2 values, 3 memory write, 4 log";
+        EXPECT_EQ(FilesIn(dir.Path()), filesBefore);
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+}
 
 // Another connection holding the lock is a live owner: the file is not moved, not written, and this
 // store runs in memory on what it could read.
@@ -205,15 +380,11 @@ TEST(SqliteStoreTest, AFileHeldByAnotherConnectionIsLeftUntouched) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path file = dir / "footfall.db";
-        if (c.walFile) {
+        {
             SqliteStore first(file);
             first.SetInt("Coins", 40);
-        } else {
-            RawConnection db(file);
-            db.Exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
-            db.Exec("INSERT INTO entries VALUES('Coins', 1, 40)");
-            db.Exec("PRAGMA user_version=1");
         }
+        if (!c.walFile) RawConnection(file).Exec("PRAGMA journal_mode=DELETE");
         const std::string bytesBefore = ReadBytes(file);
         {
             RawConnection other(file);
