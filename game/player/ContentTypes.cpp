@@ -3,7 +3,9 @@
 #include "game/player/Bullet.h"
 #include "game/player/BulletSpawner.h"
 #include "game/player/CameraControl.h"
+#include "game/player/Dropped.h"
 #include "game/player/FinishReceiver.h"
+#include "game/player/Hand.h"
 #include "game/player/HandedLayout.h"
 #include "game/player/InputArea.h"
 #include "game/player/InputAxes.h"
@@ -12,6 +14,9 @@
 #include "game/player/PlayerInstaller.h"
 #include "game/player/StartPoint.h"
 #include "game/player/UIInputHandler.h"
+#include "game/player/Weapon.h"
+#include "game/player/WeaponCollectable.h"
+#include "game/player/WeaponReceiver.h"
 
 namespace game::player {
 
@@ -20,6 +25,11 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<FinishReceiver>("FinishReceiver");
     r.Register<StartPoint>("StartPoint");
     r.Register<PlayerInstaller>("PlayerInstaller");
+    r.Register<Hand>("Hand");
+    r.Register<Weapon>("Weapon");
+    r.Register<WeaponCollectable>("WeaponCollectable");
+    r.Register<WeaponReceiver>("WeaponReceiver");
+    r.Register<Dropped>("Dropped");
     r.Register<Bullet>("Bullet");
     r.Register<BulletSpawner>("BulletSpawner");
     r.Register<UIInputHandler>("UIInputHandler");

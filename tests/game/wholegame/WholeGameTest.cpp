@@ -2,14 +2,23 @@
 // source to its finish, and the progress kept in the store for the next process.
 #include "engine/core/World.h"
 #include "engine/input/InputSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Camera.h"
 #include "engine/services/DesktopAnalytics.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicePump.h"
 #include "engine/services/Services.h"
+#include "engine/services/testing/RecordingVibrator.h"
 #include "engine/services/testing/ScriptedAds.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
 #include "game/GameHost.h"
+#include "game/combat/Entity.h"
+#include "game/player/Dropped.h"
+#include "game/player/Hand.h"
+#include "game/player/Weapon.h"
+#include "game/player/WeaponCollectable.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
@@ -45,7 +54,7 @@ class GameProcess {
 public:
     explicit GameProcess(const fs::path& data)
         : store(data / "footfall.db"), storeScope(store), analytics(engine::services::DesktopAnalytics::InFolder(data)),
-          ads(queue), services(nullptr, &analytics, &ads) {
+          ads(queue), services(nullptr, &analytics, &ads, &vibrator) {
         test::ResetGameState();
         world = std::make_unique<test::TestWorld>(1.0f / 60.0f);
         world->AddSystem(&pump);
@@ -72,6 +81,7 @@ public:
     engine::services::ServicePump pump{queue};
     engine::services::DesktopAnalytics analytics;
     engine::services::testing::ScriptedAds ads;
+    engine::services::testing::RecordingVibrator vibrator;
     engine::services::Services::Scope services;
     std::unique_ptr<test::TestWorld> world;
     std::unique_ptr<game::GameHost> host;
@@ -80,6 +90,18 @@ public:
 struct Finishes {
     int n = 0;
     void On() { ++n; }
+};
+
+struct StandStill final : engine::input::InputSource {
+    bool GetBool(std::string_view) const override { return false; }
+    float GetFloat(std::string_view) const override { return 0.0f; }
+    glm::vec2 GetVector2(std::string_view) const override { return glm::vec2(0.0f); }
+};
+
+struct AmmoCount {
+    std::vector<int> values;
+    game::player::Weapon* weapon = nullptr;
+    void On() { values.push_back(weapon->ammo); }
 };
 
 }  // namespace
@@ -141,4 +163,63 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         EXPECT_TRUE(LevelManager::Levels()[1].IsOpened());
         EXPECT_FALSE(LevelManager::Levels()[2].IsOpened());
     }
+}
+
+TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpFiresByItselfUntilEmptyAndIsThrownAway) {
+    test::TempDir scratch("footfall-wholegame-gun");
+    GameProcess game(scratch.Path());
+    ASSERT_TRUE(game.world->Scenes().LoadScene(0));
+    ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "0_Menu"; }, 120));
+    LevelManager::LoadLevel(LevelManager::Levels()[1]);
+    ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "1_Game"; }, 5));
+    game.world->Step();
+    ASSERT_TRUE(GameManager::Player);
+    auto* hand = GameManager::Player->GetObject().GetComponent<game::player::Hand>();
+    ASSERT_NE(hand, nullptr);
+    std::vector<game::player::WeaponCollectable*> pickups;
+    game.world->FindObjectsOfType(pickups);
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]->GetObject().Name(), "PistolPickup");
+
+    WalkForward walk;
+    StandStill stand;
+    auto* brain = GameManager::Player->brain.Get();
+    brain->inputComponent = nullptr;
+    brain->input = &walk;
+    GameManager::Run();
+    ASSERT_TRUE(game.StepUntil([&] { return hand->CurrentItem() != nullptr; }, 60 * 3)) << "walked past the pistol";
+    brain->input = &stand;
+    EXPECT_FALSE(pickups[0]->GetObject().ActiveSelf()) << "the pickup is hidden";
+    engine::Ref<engine::Object> pistol = hand->CurrentItem();
+    EXPECT_EQ(pistol->Name(), "Pistol(Clone)");
+    auto* weapon = pistol->GetComponent<game::player::Weapon>();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->ammo, 8);
+    AmmoCount ammo;
+    ammo.weapon = weapon;
+    weapon->OnChangedAmmo.Add<&AmmoCount::On>(&ammo);
+    game.world->Step(30);
+    EXPECT_TRUE(ammo.values.empty()) << "nothing in the sights, no shot";
+
+    // An enemy in the sights: the same body the level's enemies have, an Entity on the Enemy layer.
+    const engine::Transform& view = engine::render::Camera::Main(*game.world)->GetTransform();
+    engine::Object* enemy = game.world->CreateObject("Enemy");
+    enemy->SetLayer(engine::physics::LayerMask::NameToLayer("Enemy"));
+    enemy->GetTransform().SetPosition(GameManager::Player->Position() + glm::vec3(0, 0.9f, 0) + view.Forward() * 8.0f);
+    enemy->AddComponent<engine::physics::BoxCollider>()->size = {0.6f, 1.8f, 0.4f};
+    auto* entity = enemy->AddComponent<game::combat::Entity>();
+    entity->health = entity->maxHeath = 100;
+
+    ASSERT_TRUE(game.StepUntil([&] { return !pistol; }, 60 * 10)) << "the pistol never emptied";
+    EXPECT_EQ(ammo.values, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(hand->CurrentItem(), nullptr);
+    EXPECT_EQ(game.vibrator.Pulses(), (std::vector<engine::services::testing::RecordingVibrator::Record>(8, {25, 100})))
+        << "a 25 ms pulse per shot";
+    game.world->Step(30);
+    EXPECT_LT(entity->health, 100.0f) << "the bullets hit";
+    std::vector<game::player::Dropped*> drops;
+    game.world->FindObjectsOfType(drops);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0]->GetObject().Name(), "PistolDropped(Clone)");
+    EXPECT_GT(glm::length(drops[0]->rigidbody->Velocity()), 0.1f) << "the thrown copy flies";
 }
