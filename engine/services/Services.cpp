@@ -72,6 +72,20 @@ public:
     }
 };
 
+class NullLocalization final : public LocalizationService {
+public:
+    NullLocalization() : _languages{{"en", "English", "en-US"}}, _code("en") {}
+    const std::vector<LanguageInfo>& Languages() const override { return _languages; }
+    const std::string& FallbackLanguage() const override { return _code; }
+    const std::string& SelectedLanguage() const override { return _code; }
+    bool SelectLanguage(std::string_view code) override { return code == _code; }
+    std::string_view GetString(std::string_view, std::string_view) const override { return {}; }
+
+private:
+    std::vector<LanguageInfo> _languages;
+    std::string _code;
+};
+
 NullRemoteConfig& NullConfig() {
     static NullRemoteConfig service;
     return service;
@@ -89,8 +103,14 @@ NullVibrator& NoVibrator() {
     return service;
 }
 
+NullLocalization& NullStrings() {
+    static NullLocalization service;
+    return service;
+}
+
 }  // namespace
 
+LocalizationService* Services::_localization = nullptr;
 RemoteConfigService* Services::_remoteConfig = nullptr;
 AnalyticsService* Services::_analytics = nullptr;
 AdService* Services::_ads = nullptr;
@@ -100,11 +120,18 @@ RemoteConfigService& Services::RemoteConfig() { return _remoteConfig ? *_remoteC
 AnalyticsService& Services::Analytics() { return _analytics ? *_analytics : NullEvents(); }
 AdService& Services::Ads() { return _ads ? *_ads : NullAdvertising(); }
 VibratorService& Services::Vibrator() { return _vibrator ? *_vibrator : NoVibrator(); }
+LocalizationService& Services::Localization() { return _localization ? *_localization : NullStrings(); }
 
 void Services::SetRemoteConfig(RemoteConfigService* service) { _remoteConfig = service; }
 void Services::SetAnalytics(AnalyticsService* service) { _analytics = service; }
 void Services::SetAds(AdService* service) { _ads = service; }
 void Services::SetVibrator(VibratorService* service) { _vibrator = service; }
+void Services::SetLocalization(LocalizationService* service) { _localization = service; }
+
+Services::LocalizationScope::LocalizationScope(LocalizationService* localization) : _previous(Services::_localization) {
+    SetLocalization(localization);
+}
+Services::LocalizationScope::~LocalizationScope() { SetLocalization(_previous); }
 
 Services::Scope::Scope(RemoteConfigService* remoteConfig, AnalyticsService* analytics, AdService* ads,
                        VibratorService* vibrator)

@@ -3,10 +3,11 @@
 // start-up (see DesktopServices) and tests install their own with a Scope; neither is owned here
 // and each must outlive its use. Until something is installed each accessor answers with a
 // stand-in that does nothing harmful: no connection and default origin, events dropped, no ads
-// (a rewarded video completes with false), no vibrator. The stand-ins deliver through
-// MainThreadQueue::Main().
+// (a rewarded video completes with false), no vibrator, one language "en" without tables (every
+// look-up is empty). The stand-ins deliver through MainThreadQueue::Main().
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsService.h"
+#include "engine/services/LocalizationService.h"
 #include "engine/services/RemoteConfigService.h"
 #include "engine/services/VibratorService.h"
 
@@ -18,12 +19,14 @@ public:
     static AnalyticsService& Analytics();
     static AdService& Ads();
     static VibratorService& Vibrator();
+    static LocalizationService& Localization();
 
     // Null goes back to the stand-in.
     static void SetRemoteConfig(RemoteConfigService* service);
     static void SetAnalytics(AnalyticsService* service);
     static void SetAds(AdService* service);
     static void SetVibrator(VibratorService* service);
+    static void SetLocalization(LocalizationService* service);
 
     // Installs the given services (null: the stand-in) for its lifetime and puts back the
     // previous ones afterwards.
@@ -42,7 +45,20 @@ public:
         VibratorService* _vibrator;
     };
 
+    // The same for the localisation service alone.
+    class LocalizationScope {
+    public:
+        explicit LocalizationScope(LocalizationService* localization);
+        ~LocalizationScope();
+        LocalizationScope(const LocalizationScope&) = delete;
+        LocalizationScope& operator=(const LocalizationScope&) = delete;
+
+    private:
+        LocalizationService* _previous;
+    };
+
 private:
+    static LocalizationService* _localization;
     static RemoteConfigService* _remoteConfig;
     static AnalyticsService* _analytics;
     static AdService* _ads;

@@ -1,15 +1,51 @@
 #include "game/ui/ContentTypes.h"
 
+#include "game/ui/AddCoinsButton.h"
+#include "game/ui/BonusScale.h"
+#include "game/ui/BonusScaleItem.h"
+#include "game/ui/DeadView.h"
 #include "game/ui/DisableUIInChildrens.h"
-#include "game/ui/MenuPlayButton.h"
-#include "game/ui/TapToStart.h"
+#include "game/ui/FinishView.h"
+#include "game/ui/LanguageButton.h"
+#include "game/ui/LevelItem.h"
+#include "game/ui/LevelLocationButton.h"
+#include "game/ui/LevelView.h"
+#include "game/ui/LoadNextLevelButton.h"
+#include "game/ui/LocalizationBootstrap.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/MenuView.h"
+#include "game/ui/OpenAllLevelsButton.h"
+#include "game/ui/PauseButton.h"
+#include "game/ui/RestartButton.h"
+#include "game/ui/RewardingGetRandomWeaponButton.h"
+#include "game/ui/StartView.h"
+#include "game/ui/ToMenuButton.h"
+#include "game/ui/View.h"
 
 namespace game::ui {
 
 void RegisterContentTypes(engine::data::TypeRegistry& r) {
-    r.Register<MenuPlayButton>("MenuPlayButton");
-    r.Register<TapToStart>("TapToStart");
     r.Register<DisableUIInChildrens>("DisableUIInChildrens");
+    r.Register<View>("View");
+    r.Register<MenuView>("MenuView");
+    r.Register<LevelView>("LevelView");
+    r.Register<LevelItem>("LevelItem");
+    r.Register<StartView>("StartView");
+    r.Register<FinishView>("FinishView");
+    r.Register<BonusScale>("BonusScale");
+    r.Register<BonusScaleItem>("BonusScaleItem");
+    r.Register<DeadView>("DeadView");
+    r.Register<AddCoinsButton>("AddCoinsButton");
+    r.Register<OpenAllLevelsButton>("OpenAllLevelsButton");
+    r.Register<RewardingGetRandomWeaponButton>("RewardingGetRandomWeaponButton");
+    r.Register<LoadNextLevelButton>("LoadNextLevelButton");
+    r.Register<PauseButton>("PauseButton");
+    r.Register<RestartButton>("RestartButton");
+    r.Register<ToMenuButton>("ToMenuButton");
+    r.Register<LevelLocationButton>("LevelLocationButton");
+    r.Register<LanguageButton>("LanguageButton");
+    r.Register<LocalizedText>("LocalizedText");
+    r.Register<LocalizationBootstrap>("LocalizationBootstrap");
 }
 
 }  // namespace game::ui
