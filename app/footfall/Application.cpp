@@ -3,6 +3,7 @@
 #include "app/footfall/FrameStatistics.h"
 #include "app/footfall/UiOverlay.h"
 #include "engine/services/DesktopServices.h"
+#include "engine/services/StringTables.h"
 #include "engine/ui/DevUiScene.h"
 #include "game/GameHost.h"
 #include "game/core/Bootstraper.h"
@@ -139,6 +140,14 @@ int RunGame(const Options& options, FrameScript* script) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+
+    std::unique_ptr<engine::services::StringTables> strings;
+    try {
+        strings = std::make_unique<engine::services::StringTables>(content / "strings");
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    engine::services::Services::LocalizationScope stringsScope(strings.get());
 
     engine::World world;
     world.AddSystem(&input);

@@ -89,6 +89,11 @@ ValidationReport ContentValidator::Run(Assets& assets) {
             });
         }
     }
+    for (const TypeRegistry::ContentCheck& check : assets.Types().ContentChecks())
+        collect.Try([&] {
+            std::vector<Problem> problems = check(assets);
+            if (!problems.empty()) throw ContentError(std::move(problems));
+        });
     return report;
 }
 

@@ -3,7 +3,8 @@
 // (templates/**.json), every scene (scenes/*.json), every record (any other .json file whose
 // top level has "$type"), the build list (build.json) and the physics layer names. Every file is
 // tried, so the report holds the problems of all of them, each located; JSON files of other
-// kinds (string tables, audio descriptions...) are only checked to parse.
+// kinds (string tables, audio descriptions...) are only checked to parse. Then the content checks
+// the registered modules added (TypeRegistry::AddContentCheck) run over the whole folder.
 #include "engine/data/Assets.h"
 #include "engine/data/ContentError.h"
 

@@ -7,10 +7,12 @@
 #include "engine/core/Object.h"
 #include "engine/data/Argument.h"
 #include "engine/data/ComponentType.h"
+#include "engine/data/ContentError.h"
 #include "engine/data/Fields.h"
 #include "engine/data/RecordType.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,6 +20,8 @@
 #include <vector>
 
 namespace engine::data {
+
+class Assets;
 
 class TypeRegistry {
 public:
@@ -54,6 +58,13 @@ public:
     // A component's declared fields as JSON text; "{}" for an unregistered type.
     std::string Dump(const Component& c) const;
 
+    // Rules over whole content that loading alone cannot see (a game rule across several objects),
+    // added by the module that owns the types. The content validator runs each over the folder
+    // after loading every file and reports what they return.
+    using ContentCheck = std::function<std::vector<Problem>(Assets&)>;
+    void AddContentCheck(ContentCheck check) { _checks.push_back(std::move(check)); }
+    const std::vector<ContentCheck>& ContentChecks() const { return _checks; }
+
 private:
     const ComponentType& Add(ComponentType type);
     const RecordType& AddRecord(RecordType type);
@@ -64,6 +75,7 @@ private:
     std::deque<RecordType> _records;
     std::unordered_map<std::string, const RecordType*> _recordByName;
     std::unordered_map<std::type_index, const RecordType*> _recordByType;
+    std::vector<ContentCheck> _checks;
 };
 
 }  // namespace engine::data

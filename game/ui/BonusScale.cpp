@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/math/Scalar.h"
 #include "game/core/Utility.h"
 #include "game/ui/AnimationHelper.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/ui/AddCoinsButton.h"
 #include "game/ui/BonusScale.h"
+#include "game/ui/BonusScaleCheck.h"
 #include "game/ui/BonusScaleItem.h"
 #include "game/ui/DeadView.h"
 #include "game/ui/DisableUIInChildrens.h"
@@ -46,6 +47,7 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<LanguageButton>("LanguageButton");
     r.Register<LocalizedText>("LocalizedText");
     r.Register<LocalizationBootstrap>("LocalizationBootstrap");
+    r.AddContentCheck(&BonusScaleCheck::Run);
 }
 
 }  // namespace game::ui

@@ -2,7 +2,7 @@
 // The death screen: opens at every death of the scene's player (with the death music) and closes
 // at every resurrection; its resurrect button asks for a rewarded video that brings the player
 // back. Without a player in the scene it never opens.
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipCodec.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
 #include "game/player/Player.h"

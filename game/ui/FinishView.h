@@ -9,7 +9,7 @@
 // " x <factor>" (the culture's general number format) to the coins label; OnAdGetBonus follows
 // every completion, watched or not. A completion arriving after the screen is gone still credits
 // and notifies, but writes no label.
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipCodec.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"

@@ -13,6 +13,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/EventManager.h"
 #include "game/services/RemoteConfigManager.h"
+#include "game/ui/FinishView.h"
 
 namespace test {
 
@@ -29,6 +30,7 @@ inline void ResetGameState() {
     game::combat::Damager::ResetForTests();
     game::services::RemoteConfigManager::ResetForTests();
     game::services::AudioManager::ResetForTests();
+    game::ui::FinishView::ResetForTests();
 }
 
 }  // namespace test

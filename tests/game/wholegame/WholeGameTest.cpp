@@ -5,6 +5,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
+#include "engine/input/PointerSource.h"
+#include "engine/services/StringTables.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ui/FinishView.h"
+#include "game/ui/LevelView.h"
 #include "engine/services/DesktopAnalytics.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicePump.h"
@@ -44,6 +50,28 @@ struct WalkForward final : engine::input::InputSource {
     }
 };
 
+// The mouse as the UI sees it: one pointer, pressed and released in whole frames.
+struct ScriptedPointer final : engine::input::PointerSource {
+    std::vector<engine::input::PointerState> now;
+    std::span<const engine::input::PointerState> Pointers() const override { return now; }
+};
+
+// The object at a path of names from a root object of the active scene ("MenuView/Content/...").
+engine::Object* At(engine::World& world, const std::string& path) {
+    std::size_t begin = 0, end = path.find('/');
+    engine::Object* o = world.Find(path.substr(0, end));
+    while (o && end != std::string::npos) {
+        begin = end + 1;
+        end = path.find('/', begin);
+        const std::string name = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        engine::Object* next = nullptr;
+        for (engine::Transform* c : o->GetTransform().Children())
+            if (c->GetObject().Name() == name) next = &c->GetObject();
+        o = next;
+    }
+    return o;
+}
+
 fs::path Content() {
     const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
     return fs::path(root ? root : ".") / "content";
@@ -54,11 +82,11 @@ class GameProcess {
 public:
     explicit GameProcess(const fs::path& data)
         : store(data / "footfall.db"), storeScope(store), analytics(engine::services::DesktopAnalytics::InFolder(data)),
-          ads(queue), services(nullptr, &analytics, &ads, &vibrator) {
+          ads(queue), services(nullptr, &analytics, &ads, &vibrator), strings(Content() / "strings"), stringsScope(&strings) {
         test::ResetGameState();
         world = std::make_unique<test::TestWorld>(1.0f / 60.0f);
         world->AddSystem(&pump);
-        host = std::make_unique<game::GameHost>(*world, game::GameHostSettings{Content()});
+        host = std::make_unique<game::GameHost>(*world, game::GameHostSettings{Content(), false, &pointer});
     }
     ~GameProcess() {
         host.reset();
@@ -66,6 +94,19 @@ public:
         test::ResetGameState();
     }
     // Steps until pred holds; false after maxFrames.
+    // A click in the middle of the object at `path`: pressed one frame, released the next.
+    bool Click(const std::string& path) {
+        engine::Object* o = At(*world, path);
+        auto* rect = o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (!rect || !o->ActiveInHierarchy()) return false;
+        const glm::vec2 at = rect->ScreenRect().Center();
+        pointer.now = {{1, at, true, true}};
+        world->Step();
+        pointer.now = {{1, at, false, false}};
+        world->Step();
+        pointer.now.clear();
+        return true;
+    }
     template <class P>
     bool StepUntil(P pred, int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -83,6 +124,9 @@ public:
     engine::services::testing::ScriptedAds ads;
     engine::services::testing::RecordingVibrator vibrator;
     engine::services::Services::Scope services;
+    engine::services::StringTables strings;
+    engine::services::Services::LocalizationScope stringsScope;
+    ScriptedPointer pointer;
     std::unique_ptr<test::TestWorld> world;
     std::unique_ptr<game::GameHost> host;
 };
@@ -222,4 +266,71 @@ TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpFiresByItselfUntilEmptyAndIsThrownA
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0]->GetObject().Name(), "PistolDropped(Clone)");
     EXPECT_GT(glm::length(drops[0]->rigidbody->Velocity()), 0.1f) << "the thrown copy flies";
+}
+
+TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
+    test::TempDir scratch("footfall-clicks");
+    GameProcess game(scratch.Path());
+    test::TestWorld& w = *game.world;
+    ASSERT_TRUE(w.Scenes().LoadScene(0));
+    ASSERT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "0_Menu"; }, 120));
+    game.world->Step();
+    auto* levels = At(w, "LevelView")->GetComponent<game::ui::LevelView>();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_FALSE(levels->IsOpened());
+
+    ASSERT_TRUE(game.Click("MenuView/Content/Buttons/Play"));
+    ASSERT_TRUE(levels->IsOpened());
+    engine::Transform& grid = levels->parent->GetTransform();
+    ASSERT_EQ(grid.ChildCount(), 3u);  // the three levels of the list, on the first location
+    EXPECT_TRUE(At(w, "LevelView/Content/Tabs/Depot/Outline")->ActiveSelf());
+    engine::Object* second = &grid.GetChild(1)->GetObject();
+    EXPECT_TRUE(At(w, "LevelView/Content/Grid/" + second->Name())) << "tiles are named after their template";
+    EXPECT_EQ(second->GetTransform().GetChild(2)->GetObject().Name(), "Closed");
+    EXPECT_TRUE(second->GetTransform().GetChild(2)->GetObject().ActiveSelf()) << "level 2 starts closed";
+
+    // A closed tile does nothing; the first one starts level 1.
+    const glm::vec2 closedAt = second->GetComponent<engine::ui::RectTransform>()->ScreenRect().Center();
+    game.pointer.now = {{1, closedAt, true, true}};
+    w.Step();
+    game.pointer.now = {{1, closedAt, false, false}};
+    w.Step(3);
+    game.pointer.now.clear();
+    EXPECT_EQ(w.ActiveScene().Name(), "0_Menu");
+    const glm::vec2 firstAt = grid.GetChild(0)->GetObject().GetComponent<engine::ui::RectTransform>()->ScreenRect().Center();
+    game.pointer.now = {{1, firstAt, true, true}};
+    w.Step();
+    game.pointer.now = {{1, firstAt, false, false}};
+    w.Step();
+    game.pointer.now.clear();
+    ASSERT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "1_Game"; }, 5));
+    w.Step();
+    EXPECT_EQ(LevelManager::CurrentLevelIndex(), 0);
+    EXPECT_TRUE(GameManager::IsPause());
+
+    ASSERT_TRUE(game.Click("StartView/Content/Run"));
+    EXPECT_FALSE(GameManager::IsPause());
+    EXPECT_FALSE(At(w, "StartView/Content")->ActiveSelf());
+
+    WalkForward walk;
+    auto* brain = GameManager::Player->brain.Get();
+    brain->inputComponent = nullptr;
+    brain->input = &walk;
+    auto* finish = At(w, "FinishView")->GetComponent<game::ui::FinishView>();
+    ASSERT_NE(finish, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return finish->IsOpened(); }, 60 * 20)) << "the finish screen never opened";
+    EXPECT_EQ(finish->coinsStatText->GetText(), "60$");
+    EXPECT_EQ(finish->entityStatText->GetText(), "0/0");
+    for (auto& star : finish->stars) EXPECT_TRUE(star->ActiveSelf());
+    EXPECT_EQ(At(w, "FinishView/Content/Panel/Title")->GetComponent<engine::ui::Text>()->GetText(), "LEVEL COMPLETE");
+    w.Step();
+
+    const engine::Ref<engine::Object> oldStart = At(w, "StartView");
+    ASSERT_TRUE(game.Click("FinishView/Content/Panel/Buttons/Next"));
+    ASSERT_TRUE(game.StepUntil([&] { return !oldStart && At(w, "StartView"); }, 5));
+    EXPECT_EQ(LevelManager::CurrentLevelIndex(), 1);
+    w.Step();
+    EXPECT_EQ(w.ActiveScene().Name(), "1_Game");
+    EXPECT_TRUE(At(w, "StartView/Content")->ActiveSelf()) << "level 2 waits at its start screen";
+    EXPECT_EQ(game.store.GetInt("LEVEL_IS_OPENED_2"), 1);
 }
