@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::input {
@@ -92,6 +93,7 @@ bool MouseButtonOf(Uint8 b, MouseButton& out) {
 
 struct SdlEventSource::Impl {
     Metrics metrics;
+    SDL_Window* window = nullptr;  // the window relative mode centres the cursor in
     struct Pad {
         int id;
         SDL_GameController* controller;
@@ -256,7 +258,9 @@ SdlEventSource::SdlEventSource(void* nativeWindow)
           SDL_GetWindowSize(w, &m.window.x, &m.window.y);
           SDL_GL_GetDrawableSize(w, &m.drawable.x, &m.drawable.y);
           return m;
-      })) {}
+      })) {
+    _impl->window = static_cast<SDL_Window*>(nativeWindow);
+}
 
 SdlEventSource::SdlEventSource(Metrics metrics) : _impl(std::make_unique<Impl>(std::move(metrics))) {}
 
@@ -268,6 +272,15 @@ void SdlEventSource::Poll(std::vector<InputEvent>& out) {
 }
 
 bool SdlEventSource::SetRelativeMouse(bool on) {
+    // Where relative mode is emulated by warping, the first delta is measured from the window's
+    // centre: the cursor goes there first, so taking the mouse never turns the view by itself.
+    if (on && _impl->window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_impl->window, &w, &h);
+        SDL_WarpMouseInWindow(_impl->window, w / 2, h / 2);
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_MOUSEMOTION);
+    }
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) return false;
     return on;
 }

@@ -494,6 +494,10 @@ TEST_F(Rig, PitchStopsEightyDegreesEitherSideOfTheHorizon) {
     look->look = {0, -1};
     w.Step();
     EXPECT_NEAR(AngleToUp(*c), 10.0f + 3.6f, 1e-2f);
+    // Turning while tilted never rolls the view: its right stays level.
+    look->look = {3, 0.5f};
+    w.Step(20);
+    EXPECT_NEAR(c->GetTransform().Right().y, 0.0f, 1e-5f);
 }
 
 TEST_F(Rig, YawTurnsAboutTheCharactersUpScaledBySensitivityAndSitsAtTheHead) {
