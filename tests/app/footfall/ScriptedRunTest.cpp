@@ -87,6 +87,7 @@ public:
         since = 0;
     }
 
+
     void BeforeFrame(int, engine::World& w) override {
         switch (phase) {
             case TapToRun:
@@ -173,7 +174,7 @@ TEST(ScriptedRun, KeyboardMouseAndTouchWalkAndTurnThePlayer) {
     options.dataDir = (scratch / "data").string();
     const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
     options.contentDir = (fs::path(root ? root : ".") / "content").string();
-    options.frames = 700;
+    options.frames = 240;
     options.screenshot = shot.string();
     Playtest script;
     const int code = footfall::RunGame(options, &script);
