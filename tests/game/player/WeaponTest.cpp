@@ -1,5 +1,6 @@
 // Held guns over the real physics, animation events, pools and vibration service (recorded).
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentError.h"
@@ -383,4 +384,27 @@ TEST_F(WeaponTest, TheAttackStateIsPickedAtRandomFromAttackKeys) {
     EXPECT_EQ(weapon->ammo, 20);
     EXPECT_THAT(seen, ::testing::Contains("Attack"));
     EXPECT_THAT(seen, ::testing::Contains("Attack2"));
+}
+
+TEST_F(WeaponTest, SteadyFiringAllocatesNothing) {
+    Target({0, 1, 8});
+    Weapon* weapon = Hold(R"("ammo": 1000, "attackCount": 3, "shootCount": 5, "spreadRadius": 4)");
+    {
+        const engine::AllocationScope warmUp;
+        w.Step(120);  // the pool, routine frames and contact buffers reach their sizes
+        ASSERT_GT(warmUp.Count(), 50u) << "the counter counts (fifty bullets were made)";
+    }
+    ASSERT_GT(ammo.values.size(), 10u);
+    const std::size_t shotsBefore = vibrator.Pulses().size();
+    vibrator.Clear();
+    const std::size_t before = ammo.values.size();
+    ammo.values.reserve(before + 200);
+    const engine::AllocationScope scope;
+    w.Step(120);
+    const std::uint64_t allocations = scope.Count();
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_GT(ammo.values.size(), before + 10) << "it kept firing";
+    EXPECT_GT(shotsBefore, 0u);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(weapon->ammo, 0);
 }
