@@ -239,3 +239,69 @@ TEST(InputSystem, SamplesOncePerFrameAndRaisesPlatformHappenings) {
 }
 
 }  // namespace
+
+namespace {
+
+class RelativeSource final : public EventSource {
+public:
+    std::vector<InputEvent> next;
+    bool grant = true;
+    int asked = 0;
+    void Poll(std::vector<InputEvent>& out) override {
+        out.insert(out.end(), next.begin(), next.end());
+        next.clear();
+    }
+    bool SetRelativeMouse(bool on) override {
+        ++asked;
+        return on && grant;
+    }
+};
+
+InputEvent LeftButton(EventType type, float dx = 0.0f, float dy = 0.0f) {
+    InputEvent e;
+    e.type = type;
+    e.pointer = PointerKind::Mouse;
+    e.position = {100, 100};
+    e.delta = {dx, dy};
+    return e;
+}
+InputEvent Motion(float dx, float dy) { return LeftButton(EventType::PointerMove, dx, dy); }
+
+}  // namespace
+
+TEST(InputSystem, RelativeMouseTakesTheMouseOutOfThePointersUntilFocusIsLost) {
+    RelativeSource source;
+    InputSystem input(source);
+    source.next = {LeftButton(EventType::PointerDown), Motion(4, 0), Motion(1, -2)};
+    input.Input();
+    ASSERT_EQ(input.Pointers().size(), 1u);
+    EXPECT_EQ(input.GetMouse().Delta(), glm::vec2(5, -2));
+    EXPECT_TRUE(input.GetMouse().Pressed(MouseButton::Left));
+
+    // Taking the mouse lets go of its held pointer; its buttons and motion then show only as the mouse.
+    EXPECT_TRUE(input.SetRelativeMouse(true));
+    source.next = {Motion(7, 3), LeftButton(EventType::PointerUp), LeftButton(EventType::PointerDown)};
+    input.Input();
+    EXPECT_TRUE(input.Pointers().empty() || !input.Pointers()[0].down);
+    input.Input();
+    EXPECT_TRUE(input.Pointers().empty());
+    source.next = {Motion(7, 3), Touch(EventType::PointerDown, 1, 50, 50)};
+    input.Input();
+    EXPECT_EQ(input.GetMouse().Delta(), glm::vec2(7, 3));
+    EXPECT_TRUE(input.GetMouse().Held(MouseButton::Left));
+    ASSERT_EQ(input.Pointers().size(), 1u) << "fingers are still pointers";
+
+    // Focus loss gives the mouse back and lets go of its buttons.
+    InputEvent blur;
+    blur.type = EventType::FocusLost;
+    source.next = {blur};
+    input.Input();
+    EXPECT_FALSE(input.RelativeMouse());
+    EXPECT_FALSE(input.GetMouse().Held(MouseButton::Left));
+    EXPECT_TRUE(input.GetMouse().Released(MouseButton::Left));
+
+    // A platform that cannot leaves it off.
+    source.grant = false;
+    EXPECT_FALSE(input.SetRelativeMouse(true));
+    EXPECT_FALSE(input.RelativeMouse());
+}
