@@ -2,6 +2,7 @@
 
 #include "game/combat/ContentTypes.h"
 #include "game/core/ContentTypes.h"
+#include "game/feet/ContentTypes.h"
 #include "game/flow/ContentTypes.h"
 #include "game/options/ContentTypes.h"
 #include "game/player/ContentTypes.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::data::TypeRegistry& registry) {
     combat::RegisterContentTypes(registry);
     player::RegisterContentTypes(registry);
     options::RegisterContentTypes(registry);
+    feet::RegisterContentTypes(registry);
     services::RegisterContentTypes(registry);
     ui::RegisterContentTypes(registry);
 }

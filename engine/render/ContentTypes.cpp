@@ -251,7 +251,11 @@ std::shared_ptr<Mesh> ReadMesh(const JsonNode& n, ReadContext& ctx) {
         data::FieldSet::Of<LegShape>().ReadObject(*leg, &shape, ctx, &data::TypeOf<LegShape>(), "LegShape");
         if (!(shape.thighLength > 0.0f && shape.shinLength > 0.0f)) ctx.Fail(*leg, "a leg needs a thigh and a shin longer than 0");
         if (shape.segments < 3 || shape.segments > 64) ctx.Fail(*leg, "a leg's segments must be 3 to 64");
-        return LegMesh::Build(shape).mesh;
+        try {
+            return LegMesh::Build(shape).mesh;
+        } catch (const std::invalid_argument& e) {
+            ctx.Fail(*leg, e.what());
+        }
     }
     const JsonNode* nameNode = n.Find("name");
     const std::string name = nameNode ? codec::ReadString(*nameNode, ctx) : ctx.File() + "#" + n.Pointer();
@@ -344,7 +348,9 @@ void LegShape::Describe(data::Fields<LegShape>& f) {
     using L = LegShape;
     f("thighLength", &L::thighLength)("shinLength", &L::shinLength)("hipRadius", &L::hipRadius)("kneeRadius", &L::kneeRadius)(
         "ankleRadius", &L::ankleRadius)("footLength", &L::footLength)("footWidth", &L::footWidth)("footHeight", &L::footHeight)(
-        "segments", &L::segments)("trousers", &L::trousers)("sock", &L::sock)("shoe", &L::shoe)("accent", &L::accent)("sole", &L::sole);
+        "segments", &L::segments)("trousers", &L::trousers)("sock", &L::sock)("shoe", &L::shoe)("accent", &L::accent)("sole", &L::sole)(
+        "hem", &L::hem)("drawTrousers", &L::drawTrousers)("drawSock", &L::drawSock)("drawShoe", &L::drawShoe)(
+        "thighParts", &L::thighParts)("shinParts", &L::shinParts)("footParts", &L::footParts);
 }
 
 void SkinnedMeshRenderer::Describe(data::Fields<SkinnedMeshRenderer>& f) {

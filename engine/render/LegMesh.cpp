@@ -7,6 +7,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
 namespace engine::render {
 namespace {
 
@@ -32,29 +36,46 @@ LegRig LegMesh::Build(const LegShape& s) {
         return Blend(1, 2, p.y, ankle, blend * 0.6f);
     });
 
-    const float hem = ankle + 0.13f;
+    const float hem = std::min(ankle + s.hem, 0.0f);
     const auto radiusAt = [&](float y) {
         if (y >= knee) return math::LerpUnclamped(s.hipRadius, s.kneeRadius, y / knee);
         return math::LerpUnclamped(s.kneeRadius, s.ankleRadius, (y - knee) / (ankle - knee));
     };
     const math::Vector3 inside(0.0f, (knee + ankle) * 0.5f, 0.0f);
 
-    // Trouser leg from the hip past the knee; extra rings round the knee keep the bend smooth.
-    b.SetColor(s.trousers);
-    std::vector<math::Vector2> trouser{{0.0f, 0.0f}};
-    for (float y : {0.0f, knee * 0.5f, knee + 0.08f, knee + 0.03f, knee - 0.03f, knee - 0.08f, (knee + hem) * 0.5f, hem})
-        trouser.push_back(math::Vector2(radiusAt(y) * (y == hem ? 1.08f : 1.0f), y));
-    trouser.push_back({0.0f, hem});
-    b.AddLathe(trouser, s.segments, inside);
+    // Rings of a lathe from top down to bottom: the joints' rings keep bends smooth.
+    const auto rings = [&](float top, float bottom, std::initializer_list<float> extra) {
+        std::vector<float> ys{top};
+        for (float y : extra)
+            if (y < top && y > bottom) ys.push_back(y);
+        for (float y : {knee + 0.08f, knee + 0.03f, knee - 0.03f, knee - 0.08f, ankle + 0.04f})
+            if (y < top && y > bottom) ys.push_back(y);
+        ys.push_back(bottom);
+        std::sort(ys.begin(), ys.end(), std::greater<float>());
+        return ys;
+    };
 
-    // Sock from the hem to the ankle.
-    b.SetColor(s.sock);
-    std::vector<math::Vector2> sock{{0.0f, hem}};
-    for (float y : {hem, ankle + 0.04f, ankle - 0.01f}) sock.push_back(math::Vector2(radiusAt(y), y));
-    sock.push_back({0.0f, ankle - 0.01f});
-    b.AddLathe(sock, s.segments, math::Vector3(0.0f, (hem + ankle) * 0.5f, 0.0f));
+    // Trouser leg from the hip down to the hem.
+    if (s.drawTrousers) {
+        b.SetColor(s.trousers);
+        std::vector<math::Vector2> trouser{{0.0f, 0.0f}};
+        for (float y : rings(0.0f, hem, {knee * 0.5f, (knee + hem) * 0.5f}))
+            trouser.push_back(math::Vector2(radiusAt(y) * (y == hem ? 1.08f : 1.0f), y));
+        trouser.push_back({0.0f, hem});
+        b.AddLathe(trouser, s.segments, inside);
+    }
 
-    // The shoe: upper, toe cap, a coloured stripe on each side and the sole.
+    // Sock (or skin) from the hem to the ankle.
+    if (s.drawSock) {
+        const float top = s.drawTrousers ? hem : 0.0f;
+        b.SetColor(s.sock);
+        std::vector<math::Vector2> sock{{0.0f, top}};
+        for (float y : rings(top, ankle - 0.01f, {})) sock.push_back(math::Vector2(radiusAt(y), y));
+        sock.push_back({0.0f, ankle - 0.01f});
+        b.AddLathe(sock, s.segments, math::Vector3(0.0f, (top + ankle) * 0.5f, 0.0f));
+    }
+
+    // The trainer: upper, toe cap, a coloured stripe on each side and the sole.
     const float heel = -0.07f;
     const float shoeTop = ankle + 0.02f;
     const float soleTop = shoeTop - s.footHeight;
@@ -96,7 +117,26 @@ LegRig LegMesh::Build(const LegShape& s) {
     sole.position = {0.0f, soleTop - 0.012f, heel + s.footLength * 0.5f};
     sole.color = s.sole;
     parts.push_back(sole);
-    for (const Primitive& p : parts) b.AddPrimitive(p);
+    if (s.drawShoe)
+        for (const Primitive& p : parts) b.AddPrimitive(p);
+
+    // Solids that follow one bone whole, placed from that bone's joint.
+    std::size_t index = 0;
+    const std::array<const std::vector<Primitive>*, 3> boneParts{&s.thighParts, &s.shinParts, &s.footParts};
+    const std::array<float, 3> jointY{0.0f, knee, ankle};
+    for (int bone = 0; bone < 3; ++bone) {
+        b.SetSkinRule([bone](const math::Vector3&) {
+            BoneWeight w;
+            w.bone = {static_cast<std::uint8_t>(bone), 0, 0, 0};
+            return w;
+        });
+        b.SetTransform(glm::translate(glm::mat4(1.0f), math::Vector3(0.0f, jointY[static_cast<std::size_t>(bone)], 0.0f)));
+        for (const Primitive& p : *boneParts[static_cast<std::size_t>(bone)]) {
+            MeshBuilder::CheckPart(p, index++);
+            b.AddPrimitive(p);
+        }
+    }
+    if (b.VertexCount() == 0) throw std::invalid_argument("a leg needs something to draw: a trouser leg, a sock, a shoe or parts");
 
     LegRig rig;
     rig.mesh = b.Build("SkinnedLeg");

@@ -218,23 +218,25 @@ std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {
     return mesh;
 }
 
+void MeshBuilder::CheckPart(const Primitive& p, std::size_t index) {
+    Check(Finite(p.size.x) && Finite(p.size.y) && Finite(p.size.z) && p.size.x >= 0 && p.size.y >= 0 && p.size.z >= 0,
+          index, "size must be finite and not negative");
+    Check(Finite(p.radius) && p.radius >= 0 && Finite(p.height) && p.height >= 0 && Finite(p.topRadius), index,
+          "radius and height must be finite and not negative");
+    Check(p.segments >= 3, index, "needs at least 3 segments");
+    Check(p.rings >= 2, index, "needs at least 2 rings");
+    Check(Finite(p.checkerTile) && p.checkerTile >= 0, index, "checker tile must be finite and not negative");
+    Check(p.type != PrimitiveType::Plane || p.checkerTile <= 0 ||
+              std::ceil(static_cast<double>(p.size.x / p.checkerTile)) * std::ceil(static_cast<double>(p.size.z / p.checkerTile)) <=
+                  kMaxCheckerTiles,
+          index, "checker has too many tiles");
+}
+
 std::shared_ptr<Mesh> MeshBuilder::Compose(const std::vector<Primitive>& parts, std::string name) {
     MeshBuilder b;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Primitive& p = parts[i];
-        Check(Finite(p.size.x) && Finite(p.size.y) && Finite(p.size.z) && p.size.x >= 0 && p.size.y >= 0 &&
-                  p.size.z >= 0,
-              i, "size must be finite and not negative");
-        Check(Finite(p.radius) && p.radius >= 0 && Finite(p.height) && p.height >= 0 && Finite(p.topRadius), i,
-              "radius and height must be finite and not negative");
-        Check(p.segments >= 3, i, "needs at least 3 segments");
-        Check(p.rings >= 2, i, "needs at least 2 rings");
-        Check(Finite(p.checkerTile) && p.checkerTile >= 0, i, "checker tile must be finite and not negative");
-        Check(p.type != PrimitiveType::Plane || p.checkerTile <= 0 ||
-                  std::ceil(static_cast<double>(p.size.x / p.checkerTile)) * std::ceil(static_cast<double>(p.size.z / p.checkerTile)) <=
-                      kMaxCheckerTiles,
-              i, "checker has too many tiles");
-        b.AddPrimitive(p);
+        CheckPart(parts[i], i);
+        b.AddPrimitive(parts[i]);
     }
     return b.Build(std::move(name));
 }

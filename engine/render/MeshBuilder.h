@@ -49,6 +49,8 @@ public:
     // sizes that are negative or not finite, for fewer than 3 segments and for a checker of more
     // than kMaxCheckerTiles tiles.
     static std::shared_ptr<Mesh> Compose(const std::vector<Primitive>& parts, std::string name);
+    // The checks Compose makes of one part (index names it in the message).
+    static void CheckPart(const Primitive& part, std::size_t index);
 
 private:
     void Emit(const math::Vector3& p, const math::Vector3& n, const math::Vector2& uv);

@@ -4,6 +4,7 @@
 #include "game/combat/Damager.h"
 #include "game/core/Bootstraper.h"
 #include "game/core/PoolStorage.h"
+#include "game/feet/FootManager.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -24,6 +25,7 @@ inline void ResetGameState() {
     game::flow::GameManager::ResetForTests();
     game::flow::LevelManager::ResetForTests();
     game::flow::BalanceManager::ResetForTests();
+    game::feet::FootManager::ResetForTests();
     game::player::Player::ResetForTests();
     game::options::OptionsManager::ResetForTests();
     game::options::PlatformManager::ResetForTests();
