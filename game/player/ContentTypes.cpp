@@ -9,6 +9,10 @@
 #include "game/player/HandedLayout.h"
 #include "game/player/InputArea.h"
 #include "game/player/InputAxes.h"
+#include "game/player/Foot.h"
+#include "game/player/FootAnimator.h"
+#include "game/player/FootControl.h"
+#include "game/player/FootStand.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerInstaller.h"
@@ -30,6 +34,10 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<WeaponCollectable>("WeaponCollectable");
     r.Register<WeaponReceiver>("WeaponReceiver");
     r.Register<Dropped>("Dropped");
+    r.Register<FootAnimator>("FootAnimator");
+    r.Register<Foot>("Foot");
+    r.Register<FootControl>("FootControl");
+    r.Register<FootStand>("FootStand");
     r.Register<Bullet>("Bullet");
     r.Register<BulletSpawner>("BulletSpawner");
     r.Register<UIInputHandler>("UIInputHandler");

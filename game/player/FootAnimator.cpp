@@ -47,4 +47,13 @@ void FootAnimator::Init(engine::render::SkinnedMeshRenderer& renderer) {
     if (layer >= 0) renderer.GetObject().SetLayer(layer);
 }
 
+engine::Object* FootAnimator::Wear(const engine::data::Template& model) {
+    engine::Object* root = model.Instantiate(GetWorld(), &GetTransform());
+    if (!root) return nullptr;
+    std::vector<engine::render::SkinnedMeshRenderer*> skins;
+    root->GetComponentsInChildren(skins, true);
+    for (engine::render::SkinnedMeshRenderer* skin : skins) Init(*skin);
+    return root;
+}
+
 }  // namespace game::player

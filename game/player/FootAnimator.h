@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
+#include "engine/data/Template.h"
 #include "engine/math/Types.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -37,6 +38,9 @@ public:
     void Play_Kick();
     void Play_Dance();
     void Init(engine::render::SkinnedMeshRenderer& renderer);
+    // Instantiates a leg model under this object and binds each of its skinned renderers (a glow
+    // or a second material included); returns the model's root, null if it made none.
+    engine::Object* Wear(const engine::data::Template& model);
 
     static void Describe(engine::data::Fields<FootAnimator>& f) {
         using A = FootAnimator;

@@ -136,7 +136,8 @@ TEST_F(ShippedContentTest, EveryFileLoads) {
 }
 
 TEST_F(ShippedContentTest, ControllersKeepTheGamesStateAndEventNames) {
-    EXPECT_THAT(EventsOf("anim/leg.json", 0, "Attack"), ElementsAre("OnKickCallback", "OnFinishCallback"));
+    // The leg's whoosh ("Play" on its audio source) comes before the hit.
+    EXPECT_THAT(EventsOf("anim/leg.json", 0, "Attack"), ElementsAre("Play", "OnKickCallback", "OnFinishCallback"));
     EXPECT_THAT(EventsOf("anim/gun.json", 0, "Attack"), ElementsAre("OnAttackCallback", "OnAttackFinishCallback"));
     EXPECT_THAT(EventsOf("anim/enemy.json", 1, "Attack"), ElementsAre("OnDamage", "OnFinish"));
 

@@ -19,18 +19,25 @@
 #include "engine/services/testing/ScriptedAds.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/GameHost.h"
 #include "game/combat/Entity.h"
 #include "game/player/Dropped.h"
 #include "game/player/Hand.h"
 #include "game/player/Weapon.h"
 #include "game/player/WeaponCollectable.h"
+#include "game/feet/FootManager.h"
+#include "game/player/CameraControl.h"
+#include "game/player/FootControl.h"
+#include "tests/support/ActionInput.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -333,4 +340,50 @@ TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
     EXPECT_EQ(w.ActiveScene().Name(), "1_Game");
     EXPECT_TRUE(At(w, "StartView/Content")->ActiveSelf()) << "level 2 waits at its start screen";
     EXPECT_EQ(game.store.GetInt("LEVEL_IS_OPENED_2"), 1);
+}
+
+TEST(WholeGame, AKickSendsALevelCrateFlyingWithTheStartFoot) {
+    test::TempDir scratch("footfall-kick");
+    GameProcess game(scratch.Path());
+    ASSERT_TRUE(game.world->Scenes().LoadScene(0));
+    ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "0_Menu"; }, 120));
+    ASSERT_EQ(game::feet::FootManager::Foots().size(), 12u) << "the start-up scene hands over the catalogue";
+    ASSERT_EQ(game::feet::FootManager::CurrentFoot()->ID, "sneaker");
+
+    LevelManager::LoadLevel(LevelManager::Levels()[0]);
+    ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "1_Game"; }, 5));
+    game.world->Step();
+    ASSERT_TRUE(GameManager::Player);
+    engine::Object* crate = game.world->Find("Crate1");
+    ASSERT_NE(crate, nullptr);
+    auto* body = crate->GetComponent<engine::physics::Rigidbody>();
+    const glm::vec3 start = body->Position();
+
+    // Stand just short of the crate, look down at it through the camera rig, and kick.
+    GameManager::Player->GetTransform().SetPosition({start.x, 0.05f, start.z - 1.6f});
+    auto* button = GameManager::Player->GetObject().AddComponent<test::ActionInput>();
+    auto* control = GameManager::Player->GetObject().GetComponent<game::player::FootControl>();
+    auto* rig = game.world->FindObjectOfType<game::player::CameraControl>();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(rig, nullptr);
+    control->InputHandler = button;
+    rig->inputHandlerSettings.inputComponent = button;
+    GameManager::Run();
+    button->vectors["Camera"] = {0.0f, -1.0f};  // 3.6 degrees down per physics step
+    game.world->Step(6);
+    button->vectors.clear();
+    game.world->Step(5);
+    EXPECT_LT(glm::length(body->Velocity()), 0.1f) << "the crate rests before the kick";
+
+    button->held.insert("Kick");
+    game.world->Step();
+    button->held.clear();
+    float fastest = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        game.world->Step();
+        fastest = std::max(fastest, body->Velocity().z);
+    }
+    EXPECT_GT(fastest, 2.5f) << "6 of impulse on a crate of 1.5";
+    game.world->Step(60);
+    EXPECT_GT(body->Position().z - start.z, 0.5f) << "it went where the kick sent it";
 }
