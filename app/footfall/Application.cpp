@@ -3,6 +3,7 @@
 #include "app/footfall/FrameStatistics.h"
 #include "app/footfall/UiOverlay.h"
 #include "engine/services/DesktopServices.h"
+#include "engine/services/ScriptedAds.h"
 #include "engine/services/StringTables.h"
 #include "engine/ui/DevUiScene.h"
 #include "game/GameHost.h"
@@ -132,11 +133,17 @@ int RunGame(const Options& options, FrameScript* script) {
     }
     engine::input::InputSystem input(*events);
 
-    // Services outlive the world: their notifications have subscribers in it.
+    // Services outlive the world: their notifications have subscribers in it. Without a window
+    // nobody could close an advertisement, so headless runs script theirs.
+    std::unique_ptr<engine::services::ScriptedAds> scriptedAds;
+    if (options.ads || !window)
+        scriptedAds = std::make_unique<engine::services::ScriptedAds>(
+            engine::services::ScriptedAds::ParseMode(options.ads.value_or("watch")).value());
     std::unique_ptr<engine::services::DesktopServices> services;
     try {
         services = std::make_unique<engine::services::DesktopServices>(
-            engine::services::ServiceSettings::Load(engine::services::ServiceSettings::FileIn(content)), dataFolder);
+            engine::services::ServiceSettings::Load(engine::services::ServiceSettings::FileIn(content)), dataFolder,
+            engine::services::MainThreadQueue::Main(), scriptedAds.get());
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

@@ -17,6 +17,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->excludes("--scene");
     cli.add_option("--culture", out.culture, "Culture of number and date texts: en-US, de-DE or ru-RU");
     cli.add_option("--screenshot", out.screenshot, "Write frame N (--frames, default 60) as a PNG file, then exit");
+    cli.add_option("--ads", out.ads,
+                   "Scripted advertising: every video watched, skipped, or none available (headless default: watch)")
+        ->check(CLI::IsMember({"watch", "skip", "none"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

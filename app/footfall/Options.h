@@ -16,6 +16,7 @@ struct Options {
     std::optional<int> level;             // after the start-up scene's steps, play the level of this number
     std::optional<std::string> culture;   // number and date formats; else FOOTFALL_CULTURE, else en-US
     std::optional<std::string> screenshot;  // write the last frame (--frames, default 60) here as PNG
+    std::optional<std::string> ads;       // "watch", "skip" or "none": scripted ads; else headless watch, windowed the overlay
 };
 
 // Parses argv. On --help or a bad option returns the exit code to end with (message printed).

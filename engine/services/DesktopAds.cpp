@@ -1,63 +1,94 @@
 #include "engine/services/DesktopAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/services/LaterFrame.h"
 
 namespace engine::services {
+namespace {
+
+const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded video" : "interstitial"; }
+
+float Seconds(std::chrono::milliseconds ms) { return std::chrono::duration<float>(ms).count(); }
+
+}  // namespace
 
 DesktopAds::DesktopAds(Options options, MainThreadQueue& queue) : _options(options), _queue(queue) {}
 
 DesktopAds::~DesktopAds() { _life.reset(); }
 
-// Deliveries still queued when the service goes away are dropped.
 void DesktopAds::Later(MainThreadQueue::Clock::duration delay, std::function<void()> work) {
     _queue.PostAfter(delay, [life = std::weak_ptr<int>(_life), work = std::move(work)] {
         if (life.lock()) work();
     });
 }
 
-void DesktopAds::LoadNext() {
-    _loaded = false;
-    Later(_options.loadDelay, [this] {
-        _loaded = true;
-        Log().info("Advertising: a rewarded video is ready");
+void DesktopAds::Deliver(std::function<void()> work) {
+    PostOnLaterFrame(_queue, [life = std::weak_ptr<int>(_life), work = std::move(work)] {
+        if (life.lock()) work();
+    });
+}
+
+void DesktopAds::Load(AdKind kind) {
+    _loaded[Index(kind)] = false;
+    Later(_options.loadDelay, [this, kind] {
+        _loaded[Index(kind)] = true;
+        Log().info("Advertising: an {} is ready", Name(kind));
     });
 }
 
 void DesktopAds::Initialize() {
     if (_initialized) return;
     _initialized = true;
-    Log().info("Advertising: initialised (desktop simulation)");
-    LoadNext();
+    Log().info("Advertising: initialised (desktop overlay)");
+    Load(AdKind::Interstitial);
+    Load(AdKind::Rewarded);
+}
+
+// `done` runs once the show has ended, with whether it played to its end and was then closed.
+void DesktopAds::Play(AdKind kind, std::function<void(bool)> done) {
+    _showing = true;
+    _loaded[Index(kind)] = false;
+    Log().info("Advertising: showing an {}", Name(kind));
+    auto ended = [this, life = std::weak_ptr<int>(_life), kind, done = std::move(done)](bool watched) {
+        if (!life.lock()) return;
+        _showing = false;
+        Load(kind);
+        done(watched);
+    };
+    World* world = World::Current();
+    if (!world) {
+        Later(_options.showDuration, [ended = std::move(ended)] { ended(true); });
+        return;
+    }
+    AdOverlay::Ensure(*world).Begin(kind, Seconds(_options.showDuration), Seconds(_options.closeDelay), std::move(ended));
 }
 
 void DesktopAds::ShowInterstitial(std::function<void()> onClosed) {
-    if (!_initialized) {
-        Log().warn("Advertising: interstitial asked for before initialisation; not shown");
-        if (onClosed) Later({}, std::move(onClosed));
+    const char* refused = !_initialized ? "asked for before initialisation"
+                          : _showing    ? "another advertisement is showing"
+                          : !_loaded[Index(AdKind::Interstitial)] ? "none is ready"
+                                                                   : nullptr;
+    if (refused) {
+        Log().info("Advertising: interstitial not shown: {}", refused);
+        if (onClosed) Deliver(std::move(onClosed));
         return;
     }
-    Log().info("Advertising: showing an interstitial");
-    Later(_options.showDuration, [onClosed = std::move(onClosed)] {
+    Play(AdKind::Interstitial, [this, onClosed = std::move(onClosed)](bool) {
         Log().info("Advertising: interstitial closed");
-        if (onClosed) onClosed();
+        if (onClosed) Deliver(onClosed);
     });
 }
 
 void DesktopAds::ShowRewardedVideo(std::function<void(bool)> onComplete) {
     if (!IsRewardedVideoAvailable()) {
-        Log().info("Advertising: no rewarded video ready");
-        Later({}, [onComplete = std::move(onComplete)] {
-            if (onComplete) onComplete(false);
-        });
+        Log().info("Advertising: no rewarded video ready; completes with no reward");
+        if (onComplete) Deliver([onComplete = std::move(onComplete)] { onComplete(false); });
         return;
     }
-    _showing = true;
-    Log().info("Advertising: showing a rewarded video");
-    Later(_options.showDuration, [this, onComplete = std::move(onComplete)] {
-        _showing = false;
-        Log().info("Advertising: rewarded video watched to the end");
-        LoadNext();
-        if (onComplete) onComplete(true);
+    Play(AdKind::Rewarded, [this, onComplete = std::move(onComplete)](bool watched) {
+        Log().info("Advertising: rewarded video {}", watched ? "watched to the end; reward due" : "closed early; no reward");
+        if (onComplete) Deliver([onComplete, watched] { onComplete(watched); });
     });
 }
 

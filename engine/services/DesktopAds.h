@@ -1,9 +1,21 @@
 #pragma once
-// Advertising on the desktop, simulated: initialising "loads" a rewarded video that becomes
-// available after loadDelay; showing one logs, plays for showDuration and completes with true,
-// then the next one loads. An interstitial logs and closes after showDuration. Asking for a
-// rewarded video that is not available completes with false at the next pump. Times are real
-// time, counted by the MainThreadQueue. (The on-screen countdown overlay belongs to the UI.)
+// Advertising on the desktop, behaving from the game's side like a mediation SDK.
+//
+// Loading: Initialize() starts loading one interstitial and one rewarded video; each is ready
+// loadDelay (real time) later, and after each show its successor loads again, so
+// IsRewardedVideoAvailable() reads false at start-up, during a show and during every reload.
+//
+// Showing: a show plays in the world's AdOverlay (the current world's; made on first use) for
+// showDuration, with its close button after closeDelay. An interstitial ends when the player
+// closes it; a rewarded video reports true only when it was closed after playing to the end.
+// Without a current world (no screen to show on) a show plays unseen for showDuration and counts
+// as watched. An interstitial asked for while none is ready, or while another advertisement
+// shows, is not shown; a rewarded video then completes with false.
+//
+// Every callback comes once, through the queue, on a frame after the call (LaterFrame.h).
+// Deliveries still queued when the service goes away are dropped. Each show is logged with its
+// kind and outcome.
+#include "engine/services/AdOverlay.h"
 #include "engine/services/AdService.h"
 #include "engine/services/MainThreadQueue.h"
 
@@ -17,6 +29,7 @@ public:
     struct Options {
         std::chrono::milliseconds loadDelay{1000};
         std::chrono::milliseconds showDuration{2000};
+        std::chrono::milliseconds closeDelay{1000};
     };
 
     explicit DesktopAds(Options options, MainThreadQueue& queue = MainThreadQueue::Main());
@@ -27,17 +40,23 @@ public:
     void Initialize() override;
     void ShowInterstitial(std::function<void()> onClosed = {}) override;
     void ShowRewardedVideo(std::function<void(bool)> onComplete) override;
-    bool IsRewardedVideoAvailable() override { return _initialized && _loaded && !_showing; }
+    bool IsRewardedVideoAvailable() override { return _initialized && _loaded[Index(AdKind::Rewarded)] && !_showing; }
+
+    bool IsShowing() const { return _showing; }
+    bool IsInterstitialReady() const { return _initialized && _loaded[Index(AdKind::Interstitial)] && !_showing; }
 
 private:
+    static int Index(AdKind kind) { return kind == AdKind::Rewarded ? 1 : 0; }
     void Later(MainThreadQueue::Clock::duration delay, std::function<void()> work);
-    void LoadNext();
+    void Deliver(std::function<void()> work);
+    void Load(AdKind kind);
+    void Play(AdKind kind, std::function<void(bool)> done);
 
     Options _options;
     MainThreadQueue& _queue;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     bool _initialized = false;
-    bool _loaded = false;
+    bool _loaded[2] = {false, false};
     bool _showing = false;
 };
 

@@ -15,11 +15,11 @@ DesktopRemoteConfig::Options RemoteOptions(const ServiceSettings& s, const std::
 }  // namespace
 
 DesktopServices::DesktopServices(const ServiceSettings& settings, const std::filesystem::path& dataFolder,
-                                 MainThreadQueue& queue)
+                                 MainThreadQueue& queue, AdService* adsInstead)
     : _pump(queue),
       _remoteConfig(RemoteOptions(settings, dataFolder), queue),
       _analytics(dataFolder / DesktopAnalytics::kFileName),
-      _ads(DesktopAds::Options{settings.adLoadDelay, settings.adShowDuration}, queue),
-      _installed(&_remoteConfig, &_analytics, &_ads, &_vibrator) {}
+      _ads(DesktopAds::Options{settings.adLoadDelay, settings.adShowDuration, settings.adCloseDelay}, queue),
+      _installed(&_remoteConfig, &_analytics, adsInstead ? adsInstead : &_ads, &_vibrator) {}
 
 }  // namespace engine::services

@@ -6,7 +6,9 @@
 //   engine::World world;                              // made after, destroyed before
 //   world.AddSystem(&services.Pump());                // callbacks reach the game in Input
 //
-// Destroying the bundle puts back whatever was installed before it.
+// Destroying the bundle puts back whatever was installed before it. `adsInstead` (not owned,
+// outliving the bundle) is installed in place of the desktop overlay ads: headless runs pass their
+// scripted advertising.
 #include "engine/services/DesktopAds.h"
 #include "engine/services/DesktopAnalytics.h"
 #include "engine/services/DesktopRemoteConfig.h"
@@ -22,7 +24,7 @@ namespace engine::services {
 class DesktopServices {
 public:
     DesktopServices(const ServiceSettings& settings, const std::filesystem::path& dataFolder,
-                    MainThreadQueue& queue = MainThreadQueue::Main());
+                    MainThreadQueue& queue = MainThreadQueue::Main(), AdService* adsInstead = nullptr);
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
 

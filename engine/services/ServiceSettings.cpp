@@ -58,6 +58,8 @@ ServiceSettings ServiceSettings::Parse(std::string_view text, const std::string&
             s.adLoadDelay = Seconds(value, where, path);
         } else if (key == "ads_show_seconds") {
             s.adShowDuration = Seconds(value, where, path);
+        } else if (key == "ads_close_seconds") {
+            s.adCloseDelay = Seconds(value, where, path);
         } else {
             Refuse(where, path, "unknown setting");
         }

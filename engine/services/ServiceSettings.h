@@ -5,6 +5,7 @@
 //   "connection_check_timeout_seconds"  limit of the connection check (default 1)
 //   "ads_load_seconds"                  simulated loading of a rewarded video (default 1)
 //   "ads_show_seconds"                  simulated length of an advertisement (default 2)
+//   "ads_close_seconds"                 until an advertisement's close button appears (default 1)
 // Every member is optional; an unknown member, a wrong type or a bad value is refused with the
 // file and the member's JSON path. A non-empty FOOTFALL_REMOTE_CONFIG_URL replaces the address.
 #include <chrono>
@@ -22,6 +23,7 @@ struct ServiceSettings {
     std::chrono::milliseconds connectionCheckTimeout{1000};
     std::chrono::milliseconds adLoadDelay{1000};
     std::chrono::milliseconds adShowDuration{2000};
+    std::chrono::milliseconds adCloseDelay{1000};
 
     static std::filesystem::path FileIn(const std::filesystem::path& contentFolder) {
         return contentFolder / "settings" / "services.json";

@@ -1,6 +1,7 @@
 #include "game/services/ContentTypes.h"
 
 #include "game/services/AdBootstrap.h"
+#include "game/services/AdInstaller.h"
 #include "game/services/AudioClipList.h"
 #include "game/services/AudioInstaller.h"
 #include "game/services/ServicesBootstrap.h"
@@ -11,6 +12,7 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.RegisterRecord<AudioClipList>("AudioClipList");
     r.Register<AudioInstaller>("AudioInstaller");
     r.Register<AdBootstrap>("AdBootstrap");
+    r.Register<AdInstaller>("AdInstaller");
     r.Register<ServicesBootstrap>("ServicesBootstrap");
 }
 

@@ -11,6 +11,7 @@
 #include "game/options/OptionsManager.h"
 #include "game/options/PlatformManager.h"
 #include "game/player/Player.h"
+#include "game/services/AdInstaller.h"
 #include "game/services/AudioManager.h"
 #include "game/services/EventManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -33,6 +34,7 @@ inline void ResetGameState() {
     game::services::RemoteConfigManager::ResetForTests();
     game::services::AudioManager::ResetForTests();
     game::ui::FinishView::ResetForTests();
+    game::services::AdInstaller::ResetForTests();
 }
 
 }  // namespace test

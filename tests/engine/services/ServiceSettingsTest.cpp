@@ -36,11 +36,12 @@ TEST_F(ServiceSettingsTest, TheShippedSettingsFileLoadsWithNoAddress) {
 TEST_F(ServiceSettingsTest, ReadsEveryMemberAndLeavesTheOthersAtTheirDefaults) {
     const ServiceSettings s = ServiceSettings::Parse(
         R"({"remote_config_url": "https://config.example.org/footfall.json", "remote_config_timeout_seconds": 2.5,
-            "ads_show_seconds": 0.25})",
+            "ads_show_seconds": 0.25, "ads_close_seconds": 1.5})",
         "services.json");
     EXPECT_EQ(s.remoteConfigUrl, "https://config.example.org/footfall.json");
     EXPECT_EQ(s.remoteConfigTimeout, std::chrono::milliseconds(2500));
     EXPECT_EQ(s.adShowDuration, std::chrono::milliseconds(250));
+    EXPECT_EQ(s.adCloseDelay, std::chrono::milliseconds(1500));
     EXPECT_EQ(s.connectionCheckTimeout, ServiceSettings{}.connectionCheckTimeout);
     EXPECT_EQ(ServiceSettings::Parse(R"({"remote_config_url": ""})", "x").remoteConfigUrl, "");
 }

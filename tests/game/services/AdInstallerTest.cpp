@@ -1,0 +1,179 @@
+// The interstitial policy over finishes and deaths, and the overlay it brings up when a real
+// level is finished.
+#include "engine/core/Object.h"
+#include "engine/input/InputSource.h"
+#include "engine/services/AdOverlay.h"
+#include "engine/services/DesktopAds.h"
+#include "engine/services/MainThreadQueue.h"
+#include "engine/services/ServicePump.h"
+#include "engine/services/ScriptedAds.h"
+#include "engine/services/Services.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/Store.h"
+#include "game/GameHost.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/Player.h"
+#include "game/services/AdInstaller.h"
+#include "game/services/RemoteConfigManager.h"
+#include "tests/support/GameState.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using engine::services::ScriptedAds;
+using game::flow::GameManager;
+using game::player::Player;
+using game::services::AdInstaller;
+using game::services::RemoteConfigManager;
+
+class AdPolicy : public ::testing::Test {
+protected:
+    AdPolicy() { test::ResetGameState(); }
+    ~AdPolicy() override { test::ResetGameState(); }
+
+    // A game scene: its player, then the installer hooked to it.
+    struct Scene {
+        test::TestWorld world;
+        Player* player = nullptr;
+        AdInstaller* installer = nullptr;
+        Scene() {
+            player = world.CreateObject("Player")->AddComponent<Player>();
+            player->health = player->maxHeath = 3;
+            installer = world.CreateObject("Installers")->AddComponent<AdInstaller>();
+            installer->Install();
+        }
+    };
+    // 'F' a finish, 'D' a death of the player, 'R' its resurrection.
+    void Play(Scene& scene, char event) {
+        if (event == 'F') GameManager::OnFinish().Raise();
+        if (event == 'R') scene.player->Resurrect();
+        if (event == 'D') {
+            game::combat::DamageInfo hit;
+            hit.Damage = 10;
+            float released = 0;
+            ASSERT_TRUE(scene.player->TryDamage(hit, released));
+        }
+    }
+
+    engine::store::MemoryStore store;
+    engine::store::Store::Scope storeScope{store};
+    engine::services::MainThreadQueue queue;
+    ScriptedAds ads{queue};
+    engine::services::Services::Scope services{nullptr, nullptr, &ads};
+};
+
+TEST_F(AdPolicy, EveryNthQualifyingEventShowsAnInterstitial) {
+    struct Case {
+        int every;
+        bool finishes, deaths;
+        std::string events;
+        std::vector<int> shown;   // interstitials after each event
+        std::vector<int> counts;  // adCallCount after each event
+    };
+    const Case cases[] = {
+        {2, true, true, "FDFF", {0, 1, 1, 2}, {1, 0, 1, 0}},
+        {1, true, true, "FDF", {1, 2, 3}, {0, 0, 0}},
+        {2, true, false, "DRDFF", {0, 0, 0, 0, 1}, {0, 0, 0, 1, 0}},
+        {2, false, true, "FFD", {0, 0, 0}, {0, 0, 1}},
+        {0, true, true, "FDF", {0, 0, 0}, {0, 0, 0}},
+        {-3, true, true, "FD", {0, 0}, {0, 0}},
+        {2, true, true, "DRD", {0, 0, 1}, {1, 1, 0}},  // each death of one play counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.every) + " " + c.events);
+        RemoteConfigManager::ad_mode_inter = c.every;
+        RemoteConfigManager::ad_mode_game_finish = c.finishes;
+        RemoteConfigManager::ad_mode_player_dead = c.deaths;
+        AdInstaller::adCallCount = 0;
+        const int before = ads.InterstitialCount();
+        Scene scene;
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            Play(scene, c.events[i]);
+            EXPECT_EQ(ads.InterstitialCount() - before, c.shown[i]) << "after event " << i;
+            EXPECT_EQ(AdInstaller::adCallCount, c.counts[i]) << "after event " << i;
+        }
+    }
+}
+
+TEST_F(AdPolicy, TheCountRunsOnAcrossScenesAndALeftSceneCountsNothing) {
+    RemoteConfigManager::ad_mode_inter = 3;
+    EXPECT_EQ(AdInstaller::adCallCount, 0);
+    {
+        Scene first;
+        Play(first, 'F');
+        Play(first, 'D');
+    }
+    EXPECT_EQ(AdInstaller::adCallCount, 2);
+    GameManager::OnFinish().Raise();  // no game scene any more
+    EXPECT_EQ(AdInstaller::adCallCount, 2);
+
+    Scene next;
+    Play(next, 'F');
+    EXPECT_EQ(ads.InterstitialCount(), 1);
+    EXPECT_EQ(AdInstaller::adCallCount, 0);
+
+    // The player went before the installer (an object destroyed on its own).
+    next.world.DestroyImmediate(&next.player->GetObject());
+    EXPECT_NO_FATAL_FAILURE(next.world.DestroyImmediate(&next.installer->GetObject()));
+}
+
+struct WalkForward final : engine::input::InputSource {
+    bool GetBool(std::string_view) const override { return false; }
+    float GetFloat(std::string_view) const override { return 0.0f; }
+    glm::vec2 GetVector2(std::string_view action) const override {
+        return action == "Move" ? glm::vec2(0.0f, 1.0f) : glm::vec2(0.0f);
+    }
+};
+
+// The real game scene with the desktop overlay: interstitials switched on remotely, level 1
+// walked to its finish, and the card is up.
+TEST(AdPolicyInGame, FinishingALevelBringsUpTheInterstitialCard) {
+    const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
+    const fs::path content = fs::path(root ? root : ".") / "content";
+    test::ResetGameState();
+    engine::store::MemoryStore store;
+    engine::store::Store::Scope storeScope(store);
+    engine::services::MainThreadQueue queue;
+    engine::services::ServicePump pump(queue);
+    using namespace std::chrono_literals;
+    engine::services::DesktopAds ads({.loadDelay = 1ms, .showDuration = 3000ms, .closeDelay = 1000ms}, queue);
+    engine::services::Services::Scope services(nullptr, nullptr, &ads);
+    {
+        test::TestWorld world;
+        world.AddSystem(&pump);
+        game::GameHost host(world, game::GameHostSettings{content});
+        ASSERT_TRUE(world.Scenes().LoadScene(0));
+        for (int i = 0; i < 200 && world.ActiveScene().Name() != "0_Menu"; ++i) world.Step();
+        RemoteConfigManager::ad_mode_inter = 1;
+        game::flow::LevelManager::LoadLevel(game::flow::LevelManager::Levels()[0]);
+        for (int i = 0; i < 5 && world.ActiveScene().Name() != "1_Game"; ++i) world.Step();
+        world.Step();
+        ASSERT_TRUE(GameManager::Player);
+        ASSERT_TRUE(ads.IsInterstitialReady());
+
+        WalkForward walk;
+        GameManager::Player->brain->inputComponent = nullptr;
+        GameManager::Player->brain->input = &walk;
+        GameManager::Run();
+        engine::services::AdOverlay* overlay = nullptr;
+        for (int i = 0; i < 60 * 20 && !overlay; ++i) {
+            world.Step();
+            overlay = world.FindObjectOfType<engine::services::AdOverlay>();
+        }
+        ASSERT_NE(overlay, nullptr) << "no advertisement at the finish";
+        EXPECT_TRUE(overlay->IsShowing());
+        EXPECT_EQ(overlay->Kind(), engine::services::AdKind::Interstitial);
+        EXPECT_EQ(AdInstaller::adCallCount, 0);
+    }
+    test::ResetGameState();
+}
+
+}  // namespace
