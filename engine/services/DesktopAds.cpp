@@ -7,7 +7,8 @@
 namespace engine::services {
 namespace {
 
-const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded video" : "interstitial"; }
+// With its article, as the log lines read.
+const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "a rewarded video" : "an interstitial"; }
 
 float Seconds(std::chrono::milliseconds ms) { return std::chrono::duration<float>(ms).count(); }
 
@@ -33,7 +34,7 @@ void DesktopAds::Load(AdKind kind) {
     _loaded[Index(kind)] = false;
     Later(_options.loadDelay, [this, kind] {
         _loaded[Index(kind)] = true;
-        Log().info("Advertising: an {} is ready", Name(kind));
+        Log().info("Advertising: {} is ready", Name(kind));
     });
 }
 
@@ -49,7 +50,7 @@ void DesktopAds::Initialize() {
 void DesktopAds::Play(AdKind kind, std::function<void(bool)> done) {
     _showing = true;
     _loaded[Index(kind)] = false;
-    Log().info("Advertising: showing an {}", Name(kind));
+    Log().info("Advertising: showing {}", Name(kind));
     auto ended = [this, life = std::weak_ptr<int>(_life), kind, done = std::move(done)](bool watched) {
         if (!life.lock()) return;
         _showing = false;
