@@ -72,7 +72,8 @@ struct DesktopVibrator::Impl {
     }
 };
 
-DesktopVibrator::DesktopVibrator() : _impl(std::make_unique<Impl>()) {}
+// Started here rather than at the first pulse, so the first shot does not wait for the device scan.
+DesktopVibrator::DesktopVibrator() : _impl(std::make_unique<Impl>()) { _impl->Started(); }
 
 DesktopVibrator::~DesktopVibrator() = default;
 

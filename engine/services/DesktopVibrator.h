@@ -4,8 +4,8 @@
 // motors of every such pad at a/255 of full strength for its duration; a plain pulse runs them at
 // full strength. With no such pad every pulse does nothing.
 //
-// SDL's game controller subsystem is started on first use (a failure to start it is logged once
-// and then reads as no vibrator) and stopped with this object. Pads are looked up on every call,
+// SDL's game controller subsystem is started with this object (a failure to start it is logged
+// once and then reads as no vibrator) and stopped with it. Pads are looked up on every call,
 // so a pad plugged in while the game runs is found by the next pulse; the window's event pump keeps
 // SDL's list of devices current.
 #include "engine/services/VibratorService.h"
