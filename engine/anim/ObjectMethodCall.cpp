@@ -1,5 +1,6 @@
 #include "engine/anim/ObjectMethodCall.h"
 
+#include "engine/core/HookFailures.h"
 #include "engine/data/ComponentType.h"
 
 namespace engine::anim {
@@ -16,13 +17,14 @@ int CallObjectMethod(const data::TypeRegistry& types, Object& object, std::strin
         if (!type) continue;
         const data::MethodInfo* m = type->Fields().FindMethod(method);
         if (!m) continue;
+        // Each call is guarded: a failing one is logged and the next component still gets its call.
         if (m->arg == data::ArgKind::None) {
-            m->invoke(type->Self(c), none);
+            HookFailures::Guard(c, method, [&] { m->invoke(type->Self(c), none); });
         } else if (m->arg == given) {
-            m->invoke(type->Self(c), constant);
+            HookFailures::Guard(c, method, [&] { m->invoke(type->Self(c), constant); });
         } else if (m->arg == data::ArgKind::Float && given == data::ArgKind::Int) {
             const data::Argument widened(std::in_place_type<float>, static_cast<float>(std::get<int>(constant)));
-            m->invoke(type->Self(c), widened);
+            HookFailures::Guard(c, method, [&] { m->invoke(type->Self(c), widened); });
         } else {
             continue;
         }

@@ -49,6 +49,7 @@ public:
     ~Component() override;
 
     Object& GetObject() const { return *_object; }
+    bool HasObject() const { return _object != nullptr; }
     Transform& GetTransform() const;
     World& GetWorld() const;
 

@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/HookFailures.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/RoutineScheduler.h"
@@ -68,13 +69,8 @@ Routine Routine::promise_type::get_return_object() noexcept { return Routine(Han
 Routine::FinalAwaiter Routine::promise_type::final_suspend() noexcept { return {}; }
 
 void Routine::promise_type::unhandled_exception() noexcept {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log().error("Routine stopped by an exception: {}", e.what());
-    } catch (...) {
-        Log().error("Routine stopped by an unknown exception");
-    }
+    // The routine ends here; its host and the host's other routines go on.
+    HookFailures::ReportCurrent(record ? record->host : nullptr, "routine");
     if (record) record->failed = true;
 }
 

@@ -8,7 +8,7 @@
 //   NextFrame{}     resumes after the per-frame hooks of the next frame
 //   Seconds{t}      the first frame whose scaled clock reaches now + t (frozen at time scale 0;
 //                   t <= 0 behaves as NextFrame)
-//   Until{pred}     tested after the per-frame hooks of each later frame
+//   Until{pred}     tested after the per-frame hooks of each later frame, never at once
 //   EndOfFrame{}    end of this frame (or of the next one when asked at the end of a frame)
 //   PhysicsStep{}   after the next simulation step
 //   co_await Other() runs a nested routine; the outer one carries on in the frame it ends
@@ -108,9 +108,10 @@ struct PhysicsStep {
     void await_resume() const noexcept {}
 };
 
+// Never tested at the co_await itself: the first test is in the next frame's routine slot.
 struct Until {
     std::function<bool()> predicate;
-    bool await_ready() const { return predicate(); }
+    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/HookFailures.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ void World::ActivateComponent(Component& c) {
     if (c._removed) return;
     if (!c._created) {
         c._created = true;
-        c.OnCreate();
+        HookFailures::Guard(&c, "OnCreate", [&] { c.OnCreate(); });
     }
     if (!c._removed && c._enabled && !c._live && c._object->_activeInHierarchy) GoLive(c);
 }
@@ -138,7 +139,7 @@ void World::GoLive(Component& c) {
         c._startQueued = true;
         _startQueue.emplace_back(&c);
     }
-    c.OnEnable();
+    HookFailures::Guard(&c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void World::LeaveLive(Component& c) {
@@ -147,7 +148,7 @@ void World::LeaveLive(Component& c) {
     _physicsList.Remove(&c);
     _updateList.Remove(&c);
     _lateList.Remove(&c);
-    c.OnDisable();
+    HookFailures::Guard(&c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::FlushStarts() {
@@ -159,7 +160,7 @@ void World::FlushStarts() {
             c->_startQueued = false;
             if (c->_removed || c->_started || !c->_live) continue;  // re-queued when it goes live
             c->_started = true;
-            c->OnStart();
+            HookFailures::Guard(c, "OnStart", [c] { c->OnStart(); });
         }
         _startScratch.clear();
     }
@@ -196,7 +197,7 @@ void World::RemoveObjectNow(Object& root) {
             if (c._live) LeaveLive(c);
             c.StopAllRoutines();
             c._removed = true;
-            if (c._created) c.OnDestroy();
+            if (c._created) HookFailures::Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
             c.RevokeHandle();
         }
     }
@@ -218,7 +219,7 @@ void World::RemoveComponentNow(Component& c) {
     if (c._live) LeaveLive(c);
     c.StopAllRoutines();
     c._removed = true;
-    if (c._created) c.OnDestroy();
+    if (c._created) HookFailures::Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
     c.RevokeHandle();
     auto& list = c._object->_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -331,7 +332,7 @@ void World::Frame(float realDelta) {
     while (_time.fixedClock + step <= _time.clock) {
         _time.inPhysicsStep = true;
         FlushStarts();
-        _physicsList.Dispatch([](Component* c) { c->OnPhysicsStep(); });
+        _physicsList.Dispatch([](Component* c) { HookFailures::Guard(c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); }); });
         for (WorldSystem* s : _systems) s->AnimatePhysics(step);
         for (WorldSystem* s : _systems) s->SimulateStep(step);
         _routines.ResumePhysicsStep();
@@ -341,11 +342,11 @@ void World::Frame(float realDelta) {
 
     for (WorldSystem* s : _systems) s->Input();
     FlushStarts();
-    _updateList.Dispatch([](Component* c) { c->OnUpdate(); });
+    _updateList.Dispatch([](Component* c) { HookFailures::Guard(c, "OnUpdate", [c] { c->OnUpdate(); }); });
     _routines.ResumeFrame();
     for (WorldSystem* s : _systems) s->Animate(_time.delta);
     FlushStarts();
-    _lateList.Dispatch([](Component* c) { c->OnLateUpdate(); });
+    _lateList.Dispatch([](Component* c) { HookFailures::Guard(c, "OnLateUpdate", [c] { c->OnLateUpdate(); }); });
     ProcessDeferredDestroys();
     FreeZombies();
     for (WorldSystem* s : _systems) s->Render();

@@ -1,5 +1,6 @@
 #include "engine/data/BoundEvent.h"
 
+#include "engine/core/HookFailures.h"
 #include "engine/data/ComponentType.h"
 #include "engine/data/FieldSet.h"
 
@@ -160,11 +161,11 @@ void BoundEventBase::InvokeAuthored(const Argument& eventArg) const {
         if (l.type) {
             Component* c = l.component.Get();
             if (!c) continue;
-            l.method->invoke(l.type->Self(c), a);
+            HookFailures::Guard(c, l.method->name, [&] { l.method->invoke(l.type->Self(c), a); });
         } else {
             Object* o = l.object.Get();
             if (!o) continue;
-            l.method->invoke(o, a);
+            HookFailures::Guard(o, l.method->name, [&] { l.method->invoke(o, a); });
         }
     }
 }

@@ -12,8 +12,10 @@
 //
 // Invoke runs the authored listeners first, in authored order, then the run-time listeners in the
 // order they were added, the set being taken anew per raise; listeners whose target has been
-// destroyed are skipped. Removing a run-time listener removes all of its occurrences.
+// destroyed are skipped. Each listener is one guarded call (HookFailures): a failing one is
+// logged and the next still runs. Removing a run-time listener removes all of its occurrences.
 #include "engine/core/Handle.h"
+#include "engine/core/HookFailures.h"
 #include "engine/data/Argument.h"
 #include "engine/data/Codec.h"
 
@@ -60,8 +62,9 @@ public:
         if (!_slots) return;
         std::shared_ptr<const std::vector<Slot>> snapshot = _slots;
         for (const Slot& s : *snapshot) {
-            if (s.handled && !HandleTable::Instance().Resolve(s.handle)) continue;
-            s.thunk(s.target, args...);
+            const Handled* target = s.handled ? HandleTable::Instance().Resolve(s.handle) : nullptr;
+            if (s.handled && !target) continue;
+            HookFailures::Guard(target, "listener", [&] { s.thunk(s.target, args...); });
         }
     }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/HookFailures.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
@@ -17,6 +18,12 @@ H* HandlerOn(Object& o) {
         if (c->IsLive())
             if (auto* h = dynamic_cast<H*>(c.get())) return h;
     return nullptr;
+}
+
+// Hands e to o's first live H, as one guarded call.
+template <class H>
+void Send(Object& o, void (H::*handler)(const PointerEventData&), const char* hook, const PointerEventData& e) {
+    if (H* h = HandlerOn<H>(o)) HookFailures::Guard(dynamic_cast<const Handled*>(h), hook, [&] { (h->*handler)(e); });
 }
 
 // The nearest object from o upward with a live H.
@@ -105,7 +112,7 @@ void EventSystem::Press(Track& t, glm::vec2 position, std::span<const Ref<Graphi
     if (down) {
         PointerEventData e = Data(t, position, glm::vec2(0.0f));
         e.hitObject = hit;
-        if (auto* h = HandlerOn<PointerDownHandler>(*down)) h->OnPointerDown(e);
+        Send(*down, &PointerDownHandler::OnPointerDown, "OnPointerDown", e);
     }
 }
 
@@ -120,10 +127,10 @@ void EventSystem::Move(Track& t, glm::vec2 position) {
         if (glm::dot(moved, moved) < _threshold * _threshold) return;
         t.dragging = true;
         t.eligibleForClick = false;
-        if (auto* h = HandlerOn<BeginDragHandler>(*drag)) h->OnBeginDrag(Data(t, position, delta));
+        Send(*drag, &BeginDragHandler::OnBeginDrag, "OnBeginDrag", Data(t, position, delta));
     }
     if (Object* still = t.drag.Get())
-        if (auto* h = HandlerOn<DragHandler>(*still)) h->OnDrag(Data(t, position, delta));
+        Send(*still, &DragHandler::OnDrag, "OnDrag", Data(t, position, delta));
 }
 
 void EventSystem::Release(Track& t, std::span<const Ref<Graphic>> targets) {
@@ -133,20 +140,20 @@ void EventSystem::Release(Track& t, std::span<const Ref<Graphic>> targets) {
     PointerEventData e = Data(t, position, glm::vec2(0.0f));
     e.hitObject = hit;
     if (Object* press = t.press.Get()) {
-        if (auto* h = HandlerOn<PointerUpHandler>(*press)) h->OnPointerUp(e);
+        Send(*press, &PointerUpHandler::OnPointerUp, "OnPointerUp", e);
         // The up handler may have changed the scene: the hit is held weakly and its handlers
         // looked up afresh.
         Object* stillHit = hitRef.Get();
         Object* pressNow = t.press.Get();
         if (t.eligibleForClick && pressNow && stillHit && HandlerObject<PointerClickHandler>(stillHit) == pressNow) {
             e.hitObject = stillHit;
-            if (auto* h = HandlerOn<PointerClickHandler>(*pressNow)) h->OnPointerClick(e);
+            Send(*pressNow, &PointerClickHandler::OnPointerClick, "OnPointerClick", e);
         }
     }
     if (t.dragging)
         if (Object* drag = t.drag.Get()) {
             e.hitObject = hitRef.Get();
-            if (auto* h = HandlerOn<EndDragHandler>(*drag)) h->OnEndDrag(e);
+            Send(*drag, &EndDragHandler::OnEndDrag, "OnEndDrag", e);
         }
 }
 

@@ -2,6 +2,7 @@
 // A world for tests: runs frames with a fixed delta and no presentation.
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/HookFailureCheck.h"
 
 #include <string>
 #include <vector>

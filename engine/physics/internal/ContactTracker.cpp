@@ -1,6 +1,7 @@
 #include "engine/physics/internal/ContactTracker.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/HookFailures.h"
 #include "engine/core/Object.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/internal/BulletConvert.h"
@@ -174,9 +175,11 @@ void ContactTracker::Deliver() {
                 Collider* other = d.other.Get();
                 if (!receiver || !other) continue;
                 if (triggers)
-                    receiver->OnTriggerBegin(*other);
+                    HookFailures::Guard(receiver, "OnTriggerBegin", [&] { receiver->OnTriggerBegin(*other); });
                 else
-                    receiver->OnCollisionBegin(_collisions[static_cast<std::size_t>(d.collision)].record);
+                    HookFailures::Guard(receiver, "OnCollisionBegin", [&] {
+                        receiver->OnCollisionBegin(_collisions[static_cast<std::size_t>(d.collision)].record);
+                    });
             }
         }
     }

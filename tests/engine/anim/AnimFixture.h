@@ -10,6 +10,7 @@
 #include "tests/support/TestWorld.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ public:
     static void Describe(data::Fields<Breaker>& f) { f.Method("Hit", &Breaker::Hit); }
 };
 
+// Its "Hit" fails.
+class Failing : public Component {
+public:
+    void Hit() { throw std::runtime_error("hit broke"); }
+    static void Describe(data::Fields<Failing>& f) { f.Method("Hit", &Failing::Hit); }
+};
+
 // The methods the shipped clips call, as the game's components declare them.
 class ContractReceiver : public Component {
 public:
@@ -85,6 +93,7 @@ inline data::TypeRegistry& Types() {
         t->Register<Recorder>("Recorder");
         t->Register<Echo>("Echo");
         t->Register<Breaker>("Breaker");
+        t->Register<Failing>("Failing");
         t->Register<ContractReceiver>("ContractReceiver");
         return t;
     }();

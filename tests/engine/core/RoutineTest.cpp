@@ -191,10 +191,35 @@ TEST(Routine, ExceptionInsideARoutineIsLoggedAndEndsOnlyThatRoutine) {
     TestWorld w;
     auto* h = w.CreateObject()->AddComponent<Thrower>();
     engine::LogCapture capture;
+    test::ExpectHookFailures failures;
     h->StartRoutine(h->Boom());
     h->StartRoutine(h->Frames(2));
     w.Step(3);
     EXPECT_TRUE(capture.Contains("kaboom"));
+    EXPECT_EQ(failures.Count(), 1u);
     EXPECT_THAT(h->log, ElementsAre("frame@1", "frame@2"));
     EXPECT_EQ(w.Routines().RunningCount(), 0u);
+}
+
+TEST(Routine, UntilIsFirstTestedAfterThePerFrameHooksOfTheNextFrame) {
+    struct Waiter : Host {
+        int updates = 0;
+        std::vector<int> testedAfterUpdates;
+        void OnUpdate() override { ++updates; }
+        Routine Wait() {
+            co_await engine::Until{[this] {
+                testedAfterUpdates.push_back(updates);
+                return true;
+            }};
+            log.push_back("end@" + std::to_string(Frame()));
+        }
+    };
+    TestWorld w;
+    auto* h = w.CreateObject()->AddComponent<Waiter>();
+    w.Step();  // frame 1: one update
+    h->StartRoutine(h->Wait());
+    EXPECT_TRUE(h->testedAfterUpdates.empty()) << "tested at the co_await, though already true";
+    w.Step();
+    EXPECT_THAT(h->testedAfterUpdates, ElementsAre(2));
+    EXPECT_THAT(h->log, ElementsAre("end@2"));
 }

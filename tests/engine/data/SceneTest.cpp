@@ -51,5 +51,34 @@ TEST(ContentSceneTest, ABadSceneFailsToLoadAndLeavesNothing) {
     EXPECT_FALSE(world.Scenes().LoadSceneNow("Missing")) << "no file, no source";
 }
 
+TEST(ContentSceneTest, AThrowingComponentIsLoggedOnceAndTheSceneRunsToItsLastFrame) {
+    Content c;
+    c.Add("scenes/Faulty.json", R"({"roots": [
+            {"name": "Room", "children": [{"name": "Lamp", "components": [{"$type": "Faulty", "failIn": "OnUpdate"}]}]},
+            {"name": "Clock", "components": [{"$type": "Faulty"}]},
+            {"name": "Panel", "components": [{"$type": "Button", "onClick": [
+               {"target": {"object": "Clock", "component": "Faulty"}, "method": "Explode"},
+               {"target": "Panel", "method": "SetActive", "arg": false}]}]}]})");
+    test::TestWorld world;
+    world.Scenes().SetBuildList({"Faulty"});
+    c.Load();
+    InstallContentScenes(world.Scenes(), c.assets);
+    test::ExpectHookFailures failures;
+    ASSERT_TRUE(world.Scenes().LoadSceneNow("Faulty"));
+    world.Step(300);
+    EXPECT_EQ(world.Find("Clock")->GetComponent<Faulty>()->updates, 300);
+    EXPECT_EQ(world.Find("Lamp")->GetComponent<Faulty>()->updates, 300) << "the failing component runs on too";
+    ASSERT_EQ(failures.Count(), 1u);
+    EXPECT_EQ(failures.Failures()[0].objectPath, "Room/Lamp");
+    EXPECT_EQ(failures.Failures()[0].hook, "OnUpdate");
+
+    // A failing bound listener is logged, and the listeners after it still run.
+    world.Find("Panel")->GetComponent<Button>()->onClick.Invoke();
+    ASSERT_EQ(failures.Count(), 2u);
+    EXPECT_EQ(failures.Failures()[1].objectPath, "Clock");
+    EXPECT_EQ(failures.Failures()[1].hook, "Explode");
+    EXPECT_EQ(world.Find("Panel"), nullptr) << "the next listener deactivated the panel";
+}
+
 }  // namespace
 }  // namespace datatest

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,29 @@ public:
     static void Describe(Fields<Button>& f) { f("onClick", &Button::onClick)("onValueChanged", &Button::onValueChanged); }
 };
 
+// Fails once, in the hook content names ("OnStart", "OnUpdate") or when its method is called;
+// counts the frames it saw.
+class Faulty : public Component {
+public:
+    std::string failIn;
+    int updates = 0;
+    void Fail(const char* hook) {
+        if (failIn != hook) return;
+        failIn.clear();
+        throw std::runtime_error(std::string("deliberate failure in ") + hook);
+    }
+    void OnStart() override { Fail("OnStart"); }
+    void OnUpdate() override {
+        ++updates;
+        Fail("OnUpdate");
+    }
+    void Explode() { throw std::runtime_error("deliberate failure in Explode"); }
+    static void Describe(Fields<Faulty>& f) {
+        f("failIn", &Faulty::failIn);
+        f.Method("Explode", &Faulty::Explode);
+    }
+};
+
 // A component without declared fields (a marker).
 class Marker : public Component {};
 
@@ -160,6 +184,7 @@ inline TypeRegistry& Types() {
         t->Register<Echo>("Echo");
         t->Register<Button>("Button");
         t->Register<Marker>("Marker");
+        t->Register<Faulty>("Faulty");
         t->RegisterRecord<FootData>("FootData");
         return t;
     }();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace phys_test;
 
 namespace {
@@ -219,6 +221,32 @@ TEST(Delivery, AReceiverThatDestroysTheOtherSideDoesNotBreakTheRest) {
     EXPECT_FALSE(ballRef) << "destroyed inside the callback";
     EXPECT_EQ(after->collisions, 0) << "later receivers are not handed a destroyed collider";
     w.Step(5);
+}
+
+// Fails in every contact callback it gets.
+struct Breaking : Component {
+    void OnCollisionBegin(const Collision&) override { throw std::runtime_error("collision handler broke"); }
+    void OnTriggerBegin(Collider&) override { throw std::runtime_error("trigger handler broke"); }
+};
+
+TEST(Delivery, AFailingReceiverIsLoggedOnceAndTheNextReceiverStillHears) {
+    for (const bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "trigger" : "collision");
+        test::ExpectHookFailures failures;
+        PhysicsTestWorld w;
+        Object* wall = w.Box("wall", {1.5f, 0, 0}, {1, 4, 4});
+        wall->GetComponent<Collider>()->isTrigger = trigger;
+        wall->AddComponent<Breaking>();
+        auto* after = wall->AddComponent<ContactRecorder>();
+        Rigidbody* ball = w.Ball("ball", {0, 0, 0});
+        w.Step();
+        ball->SetVelocity({5, 0, 0});
+        w.Step(20);
+        EXPECT_EQ(trigger ? after->triggers : after->collisions, 1);
+        ASSERT_EQ(failures.Count(), 1u);
+        EXPECT_EQ(failures.Failures()[0].objectPath, "wall");
+        EXPECT_EQ(failures.Failures()[0].hook, trigger ? "OnTriggerBegin" : "OnCollisionBegin");
+    }
 }
 
 TEST(Delivery, ASceneChangeForgetsTheOldContacts) {

@@ -3,6 +3,9 @@
 #include "engine/ui/PointerHandlers.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <stdexcept>
 
 namespace uitest {
 namespace {
@@ -268,6 +271,26 @@ TEST_F(UiTest, DragDeltasStayInPixelsAtScaleFactorTwo) {
     Frame({Pointer{1, {140, 100}, true}});
     Frame({});
     EXPECT_EQ(journal, (Journal{"pad:begin#1", "pad:drag#1(40,0)", "pad:end#1"}));
+}
+
+// Its click handler fails.
+class BrokenClick final : public engine::Component, public PointerClickHandler {
+public:
+    void OnPointerClick(const PointerEventData&) override { throw std::runtime_error("click handler broke"); }
+};
+
+TEST_F(RoutingTest, AFailingClickHandlerIsLoggedOnceAndOtherPointersStillClick) {
+    test::ExpectHookFailures failures;
+    Object* broken = Panel(canvas, "broken", {700, 100}, {100, 50});
+    broken->AddComponent<BrokenClick>();
+    Frame({Pointer{1, {750, 120}, true}, Pointer{2, {550, 120}, true}});
+    Frame({Pointer{1, {750, 120}, false}, Pointer{2, {550, 120}, false}});
+    Frame({});
+    EXPECT_EQ(journal, (Journal{"solo:down#2", "solo:up#2", "solo:click#2"}));
+    ASSERT_EQ(failures.Count(), 1u);
+    EXPECT_EQ(failures.Failures()[0].hook, "OnPointerClick");
+    EXPECT_THAT(failures.Failures()[0].objectPath, ::testing::EndsWith("broken"));
+    EXPECT_EQ(ui.Events().HeldPointers(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace game::core;
 using ::testing::ElementsAre;
 
@@ -115,6 +117,46 @@ TEST_F(Startup, InitializerInstallsEachInstallerOnceThenRaisesInitialised) {
             o->GetComponent<Listener>());
     }
     EXPECT_THAT(journal, ElementsAre("initialised"));
+}
+
+TEST_F(Startup, AFailingStepOrInstallerEndsOnlyItsOwnRunAndTheSceneStillStarts) {
+    struct BrokenStep : Bootstrap {
+        void Init() override { throw std::runtime_error("no level list"); }
+    };
+    struct BrokenInstaller : Installer {
+        void OnInstall() override { throw std::runtime_error("no level template"); }
+    };
+    struct Listener : engine::Component {
+        void Initialised() { g_journal->push_back("initialised"); }
+    };
+    w.Scenes().Register("Broken", [](engine::World& world) {
+        engine::Object* boot = world.CreateObject("Bootstraper");
+        auto* b = boot->AddComponent<Bootstraper>();
+        auto* levels = world.CreateObject("levels", &boot->GetTransform())->AddComponent<Step>();
+        levels->name = "levels";
+        auto* feet = world.CreateObject("feet", &boot->GetTransform())->AddComponent<Step>();
+        feet->name = "feet";
+        b->bootstraps = {levels, boot->AddComponent<BrokenStep>(), feet};
+        engine::Object* scene = world.CreateObject("Initializer");
+        auto* first = scene->AddComponent<Recorder>();
+        first->name = "first";
+        auto* last = scene->AddComponent<Recorder>();
+        last->name = "last";
+        auto* init = scene->AddComponent<Initializer>();
+        init->Installers = {first, scene->AddComponent<BrokenInstaller>(), last};
+        init->OnInitialized.AddListener<&Listener::Initialised>(scene->AddComponent<Listener>());
+        world.CreateObject("Probe")->AddComponent<Probe>();
+    });
+    test::ExpectHookFailures failures;
+    ASSERT_TRUE(w.Scenes().LoadSceneNow("Broken"));
+    w.Step(3);
+    EXPECT_THAT(journal, ElementsAre("init levels", "install first", "start"));
+    EXPECT_EQ(g_eventInits, 0) << "the start-up run ended at the failing step";
+    ASSERT_EQ(failures.Count(), 2u);
+    EXPECT_EQ(failures.Failures()[0].objectPath, "Bootstraper");
+    EXPECT_EQ(failures.Failures()[0].message, "no level list");
+    EXPECT_EQ(failures.Failures()[1].objectPath, "Initializer");
+    EXPECT_EQ(failures.Failures()[1].message, "no level template");
 }
 
 TEST_F(Startup, LoaderShowsProgressNeverBetweenNinetyAndHundredAndOpensTheMenu) {
