@@ -28,6 +28,7 @@ AudioSystem* SystemOf(const World& world) {
 void AudioSource::SetClip(ClipRef clip) {
     if (clip == _clip) return;
     _clip = std::move(clip);
+    _playRequested = false;
     if (!IsLive()) return;
     if (AudioSystem* system = AudioSystem::Of(GetWorld())) system->StopSource(*this, true);
 }
@@ -37,11 +38,18 @@ void AudioSource::SetVolume(float volume) { _volume = std::clamp(volume, 0.0f, 1
 void AudioSource::SetSpatialBlend(float blend) { _spatial.spatialBlend = std::clamp(blend, 0.0f, 1.0f); }
 
 void AudioSource::Play() {
-    if (!_clip || !IsLive()) return;
+    if (!_clip) return;
+    if (!IsLive()) {
+        // Not live yet, though it will be once its hooks run: keep the request for then.
+        _playRequested = Enabled() && HasObject() && GetObject().ActiveInHierarchy() && !GetObject().Removed();
+        return;
+    }
+    _playRequested = false;
     if (AudioSystem* system = SystemOf(GetWorld())) system->PlayOnSource(*this, _clip, 1.0f, true, _loop);
 }
 
 void AudioSource::Stop() {
+    _playRequested = false;
     if (IsLive()) StopVoices();
 }
 
@@ -79,10 +87,13 @@ void AudioSource::OnCreate() {
 }
 
 void AudioSource::OnEnable() {
-    if (_playOnEnable) Play();
+    if (_playOnEnable || _playRequested) Play();
 }
 
 // IsLive() already reads false here.
-void AudioSource::OnDisable() { StopVoices(); }
+void AudioSource::OnDisable() {
+    _playRequested = false;
+    StopVoices();
+}
 
 }  // namespace engine::audio

@@ -10,6 +10,9 @@
 // that is not live (disabled, or its object inactive) is silent. Going not live stops its clip
 // and its one-shots; Play and PlayOneShot on it are dropped (PlayOneShot returns 0). Becoming live
 // again starts the clip only if PlayOnEnable is set. Destroying the source stops its voices.
+// One exception: Play on an enabled source whose object is active but whose hooks have not run
+// yet (an installer asking before the scene's other objects started) is kept, and the clip starts
+// when the source goes live; Stop or another clip cancels the request.
 //
 // Stop ends the clip and the one-shots still sounding. Loop is read when Play starts the clip.
 // Timing runs on unscaled time: sound goes on while the game is frozen (time scale 0).
@@ -66,6 +69,7 @@ private:
     float _volume = 1.0f;
     bool _loop = false;
     bool _playOnEnable = false;
+    bool _playRequested = false;  // Play came before the source went live
     SpatialSettings _spatial;
 };
 

@@ -33,7 +33,7 @@ engine::Routine AnimationHelper::AnimateInternal(float startTime, float animatio
 }
 
 engine::Routine AnimationHelper::AnimateWithCurve(float animationTime, Progress onProgress,
-                                                  engine::data::AnimationCurve curve) {
+                                                  const engine::data::AnimationCurve& curve) {
     co_await AnimateInternal(0.0f, animationTime, std::move(onProgress),
                              [&curve](float p) { return curve.Evaluate(p); });
 }

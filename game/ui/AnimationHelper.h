@@ -17,7 +17,8 @@ public:
 
     // An animationTime of 0 or less reports the mapping of 1 once and ends on the next frame.
     static engine::Routine AnimateInternal(float startTime, float animationTime, Progress onProgress, Mapping progressPrepare);
-    static engine::Routine AnimateWithCurve(float animationTime, Progress onProgress, engine::data::AnimationCurve curve);
+    // The curve is read, not copied: it must outlive the routine (a field of the host component).
+    static engine::Routine AnimateWithCurve(float animationTime, Progress onProgress, const engine::data::AnimationCurve& curve);
     static engine::Routine AnimateEaseInOut(float animationTime, Progress onProgress);
     static engine::Routine AnimateEaseInOut(float startTime, float animationTime, Progress onProgress);
     static engine::Routine AnimateLinear(float startTime, float animationTime, Progress onProgress);

@@ -305,5 +305,30 @@ TEST_F(AnimatorTest, DestroyingTheObjectInsideAnEventEndsItsEvaluation) {
     world.Step(2);
 }
 
+TEST_F(AnimatorTest, AFailingEventMethodIsLoggedOnceAndTheNextReceiverAndEventStillRun) {
+    test::ExpectHookFailures failures;
+    animator->GetObject().AddComponent<Failing>();
+    animator->GetObject().AddComponent<Echo>()->journal = &journal;
+    animator->Play("Attack");
+    world.Step(4);
+    EXPECT_THAT(journal, ElementsAre("rec:Hit@2", "echo:Hit@2", "rec:Finish@4"));
+    ASSERT_EQ(failures.Count(), 1u);
+    EXPECT_EQ(failures.Failures()[0].objectPath, "Rig");
+    EXPECT_EQ(failures.Failures()[0].hook, "Hit");
+    EXPECT_THAT(failures.Failures()[0].componentType, ::testing::HasSubstr("Failing"));
+}
+
+TEST_F(AnimatorTest, APlayAskedBeforeTheAnimatorStartedIsKeptForItsFirstEvaluation) {
+    Animator* late = nullptr;
+    {
+        World::HookBatch batch(world);  // as in a scene load: no hook has run yet
+        late = MakeRig("anim/test.json", "Late");
+        late->Play("Attack");
+    }
+    world.Step(2);
+    EXPECT_EQ(late->CurrentStateName(0), "Attack");
+    EXPECT_THAT(journal, ElementsAre("rec:Hit@2"));
+}
+
 }  // namespace
 }  // namespace animtest

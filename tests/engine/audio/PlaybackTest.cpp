@@ -130,6 +130,40 @@ TEST_F(AudioPlayback, ADisabledSourceIsSilentAndDropsOneShots) {
     EXPECT_EQ(sfx->PlayOneShot(shot), 0u);
 }
 
+TEST_F(AudioPlayback, PlayBeforeTheSourceStartedIsKeptUntilItGoesLive) {
+    struct Case {
+        const char* name;
+        bool enabled, active, stopAfter;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"enabled on an active object: starts when it goes live", true, true, false, true},
+        {"Stop before it started cancels the request", true, true, true, false},
+        {"a disabled source drops it", false, true, false, false},
+        {"an inactive object drops it", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource* source = nullptr;
+        {
+            World::HookBatch batch(world);  // a scene load: an installer asks before the source's hooks ran
+            Object* o = world.CreateObject("Music");
+            o->SetActive(c.active);
+            source = o->AddComponent<AudioSource>();
+            source->SetEnabled(c.enabled);
+            source->SetClip(music);
+            source->Play();
+            EXPECT_FALSE(source->IsPlaying());
+            if (c.stopAfter) source->Stop();
+        }
+        EXPECT_EQ(source->IsPlaying(), c.plays);
+        source->GetObject().SetActive(true);
+        source->SetEnabled(true);
+        EXPECT_EQ(source->IsPlaying(), c.plays) << "a dropped request does not come back later";
+        world.DestroyImmediate(&source->GetObject());
+    }
+}
+
 TEST_F(AudioPlayback, DestroyingASourceEndsItsVoices) {
     AudioSource* enemy = NewSource("Enemy");
     enemy->PlayOneShot(music);

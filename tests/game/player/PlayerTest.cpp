@@ -4,8 +4,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
+#include "engine/types/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -16,6 +18,9 @@
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace game::player;
 using game::flow::GameManager;
@@ -109,4 +114,45 @@ TEST_F(PlayerTest, EnteringTheFinishVolumeFinishesOncePerEntry) {
     }
     EXPECT_EQ(finishes.n, 2);  // the decoy has no "Finish" tag
     EXPECT_EQ(GameManager::GetFinishData().stars, 3);
+}
+
+// The shipped player: a 1 s damage invulnerability, and no death by a body that touches it.
+TEST_F(PlayerTest, TheShippedPlayerShrugsOffACrateAndIsInvulnerableForASecondAfterAHit) {
+    engine::data::TypeRegistry all;
+    engine::RegisterEngineTypes(all);
+    game::RegisterGameTypes(all);
+    const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
+    auto content = engine::data::Assets::OpenFolder(std::filesystem::path(root ? root : ".") / "content", all);
+    engine::Object* floor = w.CreateObject("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<engine::physics::BoxCollider>()->size = {20, 1, 20};
+    engine::Object* body = content->LoadTemplate("templates/player.json")->Instantiate(w);
+    auto* player = body->GetComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    w.Step(10);
+
+    // A 4 kg crate at 2 m/s runs into the standing player.
+    engine::Object* crate = w.CreateObject("Crate");
+    crate->GetTransform().SetPosition({-2, 0.9f, 0});
+    crate->AddComponent<engine::physics::BoxCollider>()->size = {0.6f, 0.6f, 0.6f};
+    auto* crateBody = crate->AddComponent<engine::physics::Rigidbody>();
+    crateBody->mass = 4;
+    crateBody->useGravity = false;
+    crateBody->SetVelocity({2, 0, 0});
+    w.Step(60);
+    ASSERT_GT(crate->GetTransform().Position().x, -1.0f) << "the crate never reached the player";
+    EXPECT_FLOAT_EQ(player->Health(), 3);
+
+    game::combat::DamageInfo hit;
+    hit.Damage = 1;
+    float released = 0;
+    const struct {
+        float after;  // seconds since the previous hit
+        float health;
+    } hits[] = {{0, 2}, {0.5f, 2}, {0.8f, 2}, {1.2f, 1}};  // the cancelled hit restarts the second
+    for (const auto& h : hits) {
+        w.Step(static_cast<int>(h.after / 0.02f + 0.5f));
+        EXPECT_TRUE(player->TryDamage(hit, released));
+        EXPECT_FLOAT_EQ(player->Health(), h.health) << "a hit " << h.after << " s after the last";
+    }
 }

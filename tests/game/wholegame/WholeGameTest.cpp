@@ -31,6 +31,7 @@
 #include "game/player/CameraControl.h"
 #include "game/player/FootControl.h"
 #include "tests/support/ActionInput.h"
+#include "game/flow/LevelInstaller.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
@@ -173,6 +174,16 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         ASSERT_TRUE(GameManager::Player);
         EXPECT_TRUE(GameManager::IsPause());  // frozen until the run starts
         EXPECT_TRUE(game.host->Navigation().HasMesh());
+        {
+            // The installer asks for the music before the music object has started.
+            auto* installer = game.world->FindObjectOfType<game::flow::LevelInstaller>();
+            ASSERT_NE(installer, nullptr);
+            auto* music = installer->audioSource.Get();
+            ASSERT_NE(music, nullptr);
+            EXPECT_TRUE(music->IsPlaying()) << "the level's music is silent";
+            ASSERT_TRUE(music->Clip());
+            EXPECT_EQ(music->Clip()->Name(), LevelManager::CurrentLevel().Music);
+        }
 
         WalkForward walk;
         auto* brain = GameManager::Player->brain.Get();
