@@ -15,11 +15,14 @@ std::optional<ScriptedAds::Mode> ScriptedAds::ParseMode(std::string_view name) {
 ScriptedAds::ScriptedAds(Mode mode, MainThreadQueue& queue) : _queue(queue) {
     _available = mode != Mode::None;
     _defaultOutcome = mode == Mode::Watch;
+    _label = mode == Mode::Watch  ? "scripted: every video watched"
+             : mode == Mode::Skip ? "scripted: every video closed early"
+                                  : "scripted: no video available";
 }
 
 void ScriptedAds::Initialize() {
     ++_initializeCount;
-    Log().info("Advertising: initialised (scripted)");
+    Log().info("Advertising: initialised ({})", _label);
 }
 
 void ScriptedAds::ShowInterstitial(std::function<void()> onClosed) {

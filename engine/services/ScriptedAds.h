@@ -49,6 +49,7 @@ private:
     int _initializeCount = 0;
     int _interstitialCount = 0;
     int _rewardedRequests = 0;
+    const char* _label = "scripted";
 };
 
 }  // namespace engine::services

@@ -1,6 +1,7 @@
 #include "engine/services/Services.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/LaterFrame.h"
 #include "engine/services/MainThreadQueue.h"
 
 namespace engine::services {
@@ -50,10 +51,10 @@ class NullAds final : public AdService {
 public:
     void Initialize() override { Log().warn("Advertising: no service is installed"); }
     void ShowInterstitial(std::function<void()> onClosed) override {
-        if (onClosed) MainThreadQueue::Main().Post(std::move(onClosed));
+        if (onClosed) PostOnLaterFrame(MainThreadQueue::Main(), std::move(onClosed));
     }
     void ShowRewardedVideo(std::function<void(bool)> onComplete) override {
-        if (onComplete) MainThreadQueue::Main().Post([onComplete = std::move(onComplete)] { onComplete(false); });
+        if (onComplete) PostOnLaterFrame(MainThreadQueue::Main(), [onComplete = std::move(onComplete)] { onComplete(false); });
     }
     bool IsRewardedVideoAvailable() override { return false; }
 };

@@ -13,6 +13,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 #include "game/GameHost.h"
+#include "game/flow/LevelManager.h"
 #include "game/options/OptionsManager.h"
 #include "game/services/AudioClipList.h"
 #include "game/services/AudioManager.h"
@@ -188,6 +189,30 @@ TEST(AudioStartup, StartupSourcesSurviveIntoTheMenuAndTheSwitchesSilenceThem) {
         world.Step();
         ASSERT_GT(record.StartCount(), silenced);
         EXPECT_EQ(record.Plays().back().clip->Name(), "music_menu") << "the menu music did not come back";
+
+        // A level entered with music off stays silent until music is switched on; screen music
+        // then mixes over the level's.
+        const auto sounding = [&](const char* clip) {
+            return std::count_if(record.Plays().begin(), record.Plays().end(), [&](const auto& p) {
+                return p.clip->Name() == clip && record.IsSounding(p.voice);
+            });
+        };
+        OptionsManager::MusicEnabled(false);
+        game::flow::LevelManager::LoadLevel(game::flow::LevelManager::Levels()[0]);
+        for (int i = 0; i < 5 && world.ActiveScene().Name() != "1_Game"; ++i) world.Step();
+        world.Step(2);
+        ASSERT_EQ(world.ActiveScene().Name(), "1_Game");
+        EXPECT_EQ(sounding("music_depot") + sounding("music_menu"), 0);
+        OptionsManager::MusicEnabled(true);
+        world.Step();
+        EXPECT_EQ(sounding("music_depot"), 1) << "the level music did not start when music came on";
+        AudioManager::PlayMusic(engine::audio::AudioLibrary::Shared().Require("music_win"));
+        EXPECT_EQ(sounding("music_depot"), 1);
+        EXPECT_EQ(sounding("music_win"), 1);
+
+        game::flow::LevelManager::LoadLevel(game::flow::LevelManager::Levels()[1]);  // music on all along
+        world.Step(3);
+        EXPECT_EQ(sounding("music_depot"), 1);
     }
     AudioManager::ResetForTests();
     test::ResetGameState();
