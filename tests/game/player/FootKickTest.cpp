@@ -2,6 +2,7 @@
 // feet records, the kick clip's events. Hits, pushes, reach, the refused second kick, the leg shown
 // only while kicking, and the leg re-bound while it dances in a scene without a player.
 #include "engine/audio/AudioSource.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -254,4 +255,24 @@ TEST_F(FootKick, EveryShippedFootLoadsWithItsOwnLegOnTheOneRig) {
     }
     std::sort(vertexCounts.begin(), vertexCounts.end());
     EXPECT_EQ(std::unique(vertexCounts.begin(), vertexCounts.end()), vertexCounts.end()) << "twelve different models";
+}
+
+TEST_F(FootKick, SteadyKickingAllocatesNothing) {
+    MakePlayer();
+    Crate(1.5f)->isKinematic = true;  // a wall in reach: every kick hits, pushes nothing and sounds
+    game::combat::Entity* enemy = Enemy(1.1f);
+    enemy->health = enemy->maxHeath = 1e6f;
+    enemy->damageInfoHistory.reserve(64);
+    button.held.insert("Kick");
+    {
+        const engine::AllocationScope warmUp;
+        world.Step(120);  // voices, contact and routine buffers reach their sizes
+    }
+    const std::size_t hitsBefore = enemy->damageInfoHistory.size();
+    const engine::AllocationScope scope;
+    world.Step(120);
+    const std::uint64_t allocations = scope.Count();
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_GE(enemy->damageInfoHistory.size(), hitsBefore + 3) << "it kept kicking";
+    EXPECT_EQ(allocations, 0u);
 }
