@@ -85,6 +85,33 @@ TEST_F(SkinnedContentTest, TheLegIsBoundToItsOwnBonesWithTheAuthoredShape) {
     EXPECT_GT(skinned(2).y, knee.y - 0.3f) << "the shin swung up from hanging straight down";
 }
 
+TEST_F(SkinnedContentTest, PartsOfABoneFollowThatBoneAloneAndTheLegCanGoWithoutItsClothes) {
+    // Only a robot's parts: one box per bone, nothing else of the leg.
+    files->Set("templates/robot.json", R"({"name": "Robot", "components": [{"$type": "SkinnedMeshRenderer", "sharedMesh": {"leg": {
+        "drawTrousers": false, "drawSock": false, "drawShoe": false,
+        "thighParts": [{"primitive": "box", "size": [0.1, 0.3, 0.1], "position": [0, -0.2, 0], "color": "#FF0000"}],
+        "shinParts": [{"primitive": "box", "size": [0.1, 0.3, 0.1], "position": [0, -0.2, 0], "color": "#00FF00"}],
+        "footParts": [{"primitive": "box", "size": [0.1, 0.05, 0.2], "position": [0, -0.05, 0.05], "color": "#0000FF"}]}}}]})");
+    Object* robot = assets.LoadTemplate("templates/robot.json")->Instantiate(world);
+    const Mesh& m = *robot->GetComponent<SkinnedMeshRenderer>()->sharedMesh;
+    int perBone[3] = {0, 0, 0};
+    const float knee = -0.46f, ankle = -0.9f;  // the default lengths
+    for (std::size_t i = 0; i < m.Vertices().size(); ++i) {
+        const Vertex& v = m.Vertices()[i];
+        const BoneWeight& w = m.BoneWeights()[i];
+        const int bone = v.color.r > 0.5f ? 0 : v.color.g > 0.5f ? 1 : 2;
+        ++perBone[bone];
+        EXPECT_EQ(v.color.r + v.color.g + v.color.b, 1.0f) << "only the three boxes: no trouser, sock or shoe";
+        EXPECT_EQ(w.bone[0], bone) << i;
+        EXPECT_FLOAT_EQ(w.weight[0], 1.0f) << "wholly on its bone";
+        const float joint = bone == 0 ? 0.0f : bone == 1 ? knee : ankle;
+        EXPECT_LE(v.position.y, joint + 1e-5f) << "placed from its joint, below it";
+        EXPECT_GE(v.position.y, joint - 0.36f) << i;
+    }
+    EXPECT_EQ(perBone[0], perBone[1]);
+    EXPECT_EQ(perBone[1], perBone[2]) << "one box each";
+}
+
 TEST_F(SkinnedContentTest, MalformedLegsFailWhereTheyAre) {
     struct Case {
         const char* fields;
@@ -98,6 +125,10 @@ TEST_F(SkinnedContentTest, MalformedLegsFailWhereTheyAre) {
         {R"("sharedMesh": {"leg": {"segments": 2}})", "/sharedMesh/leg", "segments must be 3 to 64"},
         {R"("bones": [".", "Nowhere"])", "/bones/1", "no object at 'Nowhere'"},
         {R"("localBounds": {"center": [0, 0]})", "/localBounds/center", "an array of 3 numbers"},
+        {R"("sharedMesh": {"leg": {"footParts": [{"primitive": "box", "size": [0.1, -1, 0.1]}]}})",
+         "/sharedMesh/leg/footParts/0/size", "must not be negative"},
+        {R"("sharedMesh": {"leg": {"drawTrousers": false, "drawSock": false, "drawShoe": false}})", "/sharedMesh/leg",
+         "needs something to draw"},
     };
     int i = 0;
     for (const Case& c : cases) {
