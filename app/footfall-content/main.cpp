@@ -2,11 +2,10 @@
 //   footfall-content validate [DIR]   loads every scene, template and record and lists every
 //                                     problem; exits 1 if there is any.
 #include "app/footfall-content/ContentTypes.h"
-#include "engine/audio/AudioDescriptionError.h"
-#include "engine/audio/AudioLibrary.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentValidator.h"
 #include "engine/data/DiskFileSource.h"
+#include "game/ContentFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,25 +25,18 @@ int Validate(const std::filesystem::path& dir, std::size_t maxBytes) {
         std::cerr << "footfall-content: '" << dir.string() << "' is not a folder\n";
         return 1;
     }
-    // Content names clips of the sound library, so it is synthesised first, as the game does.
-    if (std::filesystem::is_directory(dir / "audio", ec)) {
-        try {
-            engine::audio::AudioLibrary::Shared().LoadFolder(dir / "audio");
-        } catch (const engine::audio::AudioDescriptionError& e) {
-            std::cout << e.what() << '\n';
-            return 1;
-        }
-    }
     engine::data::TypeRegistry& types = engine::data::TypeRegistry::Default();
     footfall_content::RegisterContentTypes(types);
     engine::data::JsonLimits limits;
     if (maxBytes > 0) limits.maxBytes = maxBytes;
     auto assets = std::make_shared<engine::data::Assets>(std::make_shared<engine::data::DiskFileSource>(dir), types, limits);
-    const engine::data::ValidationReport report = engine::data::ContentValidator::Run(*assets);
+    // The game's own loaders for its settings and sounds; the sounds first, as content names them.
+    const engine::data::ValidationReport report = engine::data::ContentValidator::Run(*assets, game::ContentFiles::Checks(dir));
     for (const std::string& note : report.notes) std::cout << "note: " << note << '\n';
     for (const engine::data::Problem& p : report.problems) std::cout << p.ToString() << '\n';
     std::cout << "checked " << report.templates << " templates, " << report.scenes << " scenes, " << report.records
-              << " records and " << report.otherFiles << " other files: " << report.problems.size()
+ << " records, " << report.checkedFiles
+              << " settings and sound files and " << report.otherFiles << " other files: " << report.problems.size()
               << (report.problems.size() == 1 ? " problem" : " problems") << '\n';
     return report.Ok() ? 0 : 1;
 }

@@ -27,7 +27,7 @@ constexpr int kAsyncSteps = 3;
 
 }  // namespace
 
-void SceneManager::LoadBuildList(const std::filesystem::path& buildJson) {
+std::vector<std::string> SceneManager::ReadBuildList(const std::filesystem::path& buildJson) {
     std::ifstream in(buildJson);
     if (!in) throw std::runtime_error(buildJson.string() + ": cannot be read");
     nlohmann::json doc;
@@ -44,11 +44,24 @@ void SceneManager::LoadBuildList(const std::filesystem::path& buildJson) {
         if (!v.is_string() || v.get<std::string>().empty())
             throw std::runtime_error(buildJson.string() + ": /scenes/" + std::to_string(i) + ": expected a scene name");
         std::string name = v.get<std::string>();
+        if (const std::string problem = SceneNameProblem(name); !problem.empty())
+            throw std::runtime_error(buildJson.string() + ": /scenes/" + std::to_string(i) + ": " + problem);
         if (std::find(names.begin(), names.end(), name) != names.end())
             throw std::runtime_error(buildJson.string() + ": /scenes/" + std::to_string(i) + ": duplicate scene '" + name + "'");
         names.push_back(std::move(name));
     }
-    _buildList = std::move(names);
+    return names;
+}
+
+std::string SceneManager::SceneNameProblem(std::string_view name) {
+    if (name.empty()) return "expected a scene name";
+    if (name == "." || name == ".." || name.find("..") != std::string_view::npos)
+        return "scene name '" + std::string(name) + "' may not hold \"..\"";
+    for (const char c : name) {
+        if (c == '/' || c == '\\') return "scene name '" + std::string(name) + "' may not hold a folder separator";
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "scene name may not hold control characters";
+    }
+    return {};
 }
 
 int SceneManager::BuildIndexOf(const std::string& name) const {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -57,7 +58,12 @@ public:
 
     void SetBuildList(std::vector<std::string> names) { _buildList = std::move(names); }
     // Reads {"scenes": ["...", ...]} from a build.json; throws std::runtime_error naming the file.
-    void LoadBuildList(const std::filesystem::path& buildJson);
+    void LoadBuildList(const std::filesystem::path& buildJson) { _buildList = ReadBuildList(buildJson); }
+    static std::vector<std::string> ReadBuildList(const std::filesystem::path& buildJson);
+    // Why `name` cannot be a scene name, or "" when it can. A scene name becomes the file
+    // scenes/<name>.json, so it is held to what a content path may be: not empty, no folder
+    // separators or "..", no control characters.
+    static std::string SceneNameProblem(std::string_view name);
     const std::vector<std::string>& BuildList() const { return _buildList; }
     int BuildIndexOf(const std::string& name) const;
 

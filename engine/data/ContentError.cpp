@@ -5,7 +5,7 @@ namespace engine::data {
 std::string Problem::ToString() const {
     std::string s = file;
     if (!pointer.empty()) s += ": " + pointer;
-    s += ": " + message;
+    s += (s.empty() ? "" : ": ") + message;
     if (line > 0) s += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     return s;
 }

@@ -1,5 +1,7 @@
 #include "engine/data/ContentValidator.h"
 
+#include "engine/core/SceneManager.h"
+
 #include <algorithm>
 #include <set>
 
@@ -21,12 +23,17 @@ public:
         try {
             f();
         } catch (const ContentError& e) {
-            for (const Problem& p : e.Problems())
-                if (_seen.insert(p.ToString()).second) _r.problems.push_back(p);
+            for (const Problem& p : e.Problems()) Add(p);
+        } catch (const std::exception& e) {
+            // The game's own loaders name the file and the JSON pointer in their message.
+            Add(Problem{{}, {}, e.what()});
         }
     }
 
 private:
+    void Add(const Problem& p) {
+        if (_seen.insert(p.ToString()).second) _r.problems.push_back(p);
+    }
     ValidationReport& _r;
     std::set<std::string> _seen;
 };
@@ -49,6 +56,10 @@ void CheckBuildList(Assets& assets, ValidationReport& report, Collector& collect
                 problems.push_back(ctx.ProblemAt(n, "expected a scene name"));
                 continue;
             }
+            if (const std::string problem = SceneManager::SceneNameProblem(n.String()); !problem.empty()) {
+                problems.push_back(ctx.ProblemAt(n, problem));
+                continue;
+            }
             if (!names.insert(n.String()).second) problems.push_back(ctx.ProblemAt(n, "duplicate scene '" + n.String() + "'"));
             if (!assets.HasScene(n.String()))
                 report.notes.push_back(ctx.File() + ": scene '" + n.String() + "' has no file scenes/" + n.String() +
@@ -60,17 +71,27 @@ void CheckBuildList(Assets& assets, ValidationReport& report, Collector& collect
 
 }  // namespace
 
-ValidationReport ContentValidator::Run(Assets& assets) {
+ValidationReport ContentValidator::Run(Assets& assets, const std::vector<FileCheck>& checks) {
     ValidationReport report;
     Collector collect(report);
+    const std::vector<std::string> files = assets.Files().List("");
+    std::set<std::string> taken;
+    for (const FileCheck& check : checks) {
+        for (const std::string& path : files) {
+            if (taken.count(path) || !check.takes(path)) continue;
+            taken.insert(path);
+            ++report.checkedFiles;
+            collect.Try([&] { check.load(path); });
+        }
+    }
     collect.Try([&] { assets.Layers(); });
     if (assets.Files().Exists("build.json"))
         CheckBuildList(assets, report, collect);
     else
         collect.Try([&] { throw ContentError(Problem{assets.Display("build.json"), {}, "file not found"}); });
 
-    for (const std::string& path : assets.Files().List("")) {
-        if (!EndsWith(path, ".json") || path == "build.json" || path == "settings/physics.json") continue;
+    for (const std::string& path : files) {
+        if (taken.count(path) || !EndsWith(path, ".json") || path == "build.json") continue;
         if (StartsWith(path, "templates/")) {
             ++report.templates;
             collect.Try([&] { assets.LoadTemplate(path); });

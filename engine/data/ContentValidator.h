@@ -2,12 +2,18 @@
 // Checks a whole content folder with the same loader the game uses: every template
 // (templates/**.json), every scene (scenes/*.json), every record (any other .json file whose
 // top level has "$type"), the build list (build.json) and the physics layer names. Every file is
-// tried, so the report holds the problems of all of them, each located; JSON files of other
-// kinds (string tables, audio descriptions...) are only checked to parse. Then the content checks
+// tried, so the report holds the problems of all of them, each located. Then the content checks
 // the registered modules added (TypeRegistry::AddContentCheck) run over the whole folder.
+//
+// Kinds of file the engine does not know (settings, sound descriptions, string tables...) come
+// as FileChecks from whoever owns their loader: each names the files it takes and loads one with
+// the game's own loader, which throws on anything the game would refuse. They run first, in
+// order, so a check can fill what later files refer to (the sound library before templates that
+// name clips). Files no check takes and that are no template, scene or record only need to parse.
 #include "engine/data/Assets.h"
 #include "engine/data/ContentError.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,13 +26,20 @@ struct ValidationReport {
     int scenes = 0;
     int records = 0;
     int otherFiles = 0;
+    int checkedFiles = 0;  // taken by a FileCheck
 
     bool Ok() const { return problems.empty(); }
 };
 
+struct FileCheck {
+    std::string kind;                                        // "sound description", for the report
+    std::function<bool(const std::string& path)> takes;       // path relative to the content folder
+    std::function<void(const std::string& path)> load;        // throws ContentError or std::exception
+};
+
 class ContentValidator {
 public:
-    static ValidationReport Run(Assets& assets);
+    static ValidationReport Run(Assets& assets, const std::vector<FileCheck>& checks = {});
 };
 
 }  // namespace engine::data

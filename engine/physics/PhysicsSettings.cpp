@@ -88,7 +88,10 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view text, std::string_view s
         if (!g.is_array() || g.size() != 3) Fail(source, "/gravity", "expected an array of three numbers");
         for (std::size_t i = 0; i < 3; ++i) {
             if (!g[i].is_number()) Fail(source, "/gravity/" + std::to_string(i), "expected a number");
-            s.gravity[static_cast<int>(i)] = g[i].get<float>();
+            // Beyond this the solver explodes; a typo, not a world.
+            const double v = g[i].get<double>();
+            if (!(v >= -1000.0 && v <= 1000.0)) Fail(source, "/gravity/" + std::to_string(i), "expected -1000 to 1000 m/s²");
+            s.gravity[static_cast<int>(i)] = static_cast<float>(v);
         }
     }
     if (doc.contains("queriesHitTriggers")) {

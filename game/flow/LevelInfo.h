@@ -1,6 +1,7 @@
 #pragma once
 // One level of the list: authored number and time limit, the template that builds it and its
 // music. Its stars and opened flag live in the store, never in the record.
+#include "engine/audio/ClipCodec.h"
 #include "engine/core/Notification.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Template.h"
@@ -16,7 +17,7 @@ public:
     std::int32_t Number = 0;
     float GameTime = 0.0f;
     engine::data::TemplateRef LevelTemplate;
-    std::string Music;  // name of the level's music clip in the audio library
+    engine::audio::ClipRef Music;  // authored as the name of a clip of the audio library
 
     bool isStartOpened() const { return Number < 2; }
     std::int32_t Stars() const;

@@ -1,6 +1,6 @@
 #include "game/flow/LevelInstaller.h"
 
-#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "game/flow/LevelManager.h"
@@ -20,7 +20,7 @@ void LevelInstaller::OnInstall() {
         }
     }
     if (engine::audio::AudioSource* source = audioSource.Get()) {
-        source->SetClip(engine::audio::AudioLibrary::Shared().Find(level.Music));
+        source->SetClip(level.Music);
         source->Play();
     }
 }

@@ -1,0 +1,30 @@
+#include "game/ContentFiles.h"
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/nav/NavMeshSettings.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/services/ServiceSettings.h"
+
+namespace game {
+
+std::vector<engine::data::FileCheck> ContentFiles::Checks(const std::filesystem::path& root) {
+    const auto file = [root](const std::string& path) { return root / path; };
+    const auto is = [](const char* wanted) { return [wanted](const std::string& path) { return path == wanted; }; };
+    return {
+        {"sound description",
+         [](const std::string& path) {
+             // What AudioLibrary::LoadFolder takes: the .json files directly in audio/.
+             return path.starts_with("audio/") && path.ends_with(".json") && path.find('/', 6) == std::string::npos;
+         },
+         [file](const std::string& path) { engine::audio::AudioLibrary::Shared().LoadFile(file(path)); }},
+        {"physics settings", is("settings/physics.json"),
+         [file](const std::string& path) {
+             engine::physics::PhysicsSettings::Load(file(path));
+             engine::nav::NavMeshSettings::Load(file(path));
+         }},
+        {"service settings", is("settings/services.json"),
+         [file](const std::string& path) { engine::services::ServiceSettings::Load(file(path)); }},
+    };
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+// The content tool and the game agree: for a mutant of every kind of content file, the tool
+// refuses the folder exactly when a headless start of the game does, and both name the place.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct Outcome {
+    int code = -1;
+    std::string output;  // stdout and stderr
+};
+
+Outcome Execute(const std::string& command) {
+    Outcome run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+void Edit(const fs::path& file, const std::function<void(Json&)>& change) {
+    Json doc = Json::parse(test::ReadBytes(file));
+    change(doc);
+    test::WriteBytes(file, doc.dump(2));
+}
+
+struct Mutant {
+    const char* name;
+    const char* file;                    // relative to the content folder
+    std::function<void(Json&)> change;   // null: the shipped content as it is
+    const char* where;                   // what both must name; empty for the shipped content
+};
+
+TEST(ContentVerdict, TheToolRefusesExactlyWhatTheGameRefusesAndBothSayWhere) {
+    const fs::path source = fs::path(std::getenv("FOOTFALL_SOURCE_DIR")) / "content";
+    const std::vector<Mutant> mutants = {
+        {"shipped content", "build.json", nullptr, ""},
+        {"music with a negative tempo", "audio/music_depot.json", [](Json& d) { d["tempo"] = -5; }, "/tempo"},
+        {"effect with an unknown field", "audio/button_click.json", [](Json& d) { d["loudness"] = 3; }, "/loudness"},
+        {"gravity beyond reason", "settings/physics.json", [](Json& d) { d["gravity"] = {0, -1e9, 0}; }, "/gravity/1"},
+        {"a layer past 31", "settings/physics.json", [](Json& d) { d["layers"]["40"] = "Far"; }, "/layers/40"},
+        {"navigation from an unknown layer", "settings/physics.json",
+         [](Json& d) { d["navigation"]["sourceLayers"] = {"Nowhere"}; }, "/navigation/sourceLayers/0"},
+        {"a service timeout below zero", "settings/services.json",
+         [](Json& d) { d["remote_config_timeout_seconds"] = -1; }, "/remote_config_timeout_seconds"},
+        {"a scene name that climbs out", "build.json", [](Json& d) { d["scenes"][1] = "../0_Menu"; }, "/scenes/1"},
+        {"a level whose music does not exist", "scenes/Startup.json",
+         [](Json& d) {
+             // The first level record's music, wherever the start-up scene keeps it.
+             std::function<bool(Json&)> find = [&](Json& j) {
+                 if (j.is_object() && j.contains("Music") && j.contains("Number")) {
+                     j["Music"] = "no_such_music";
+                     return true;
+                 }
+                 for (auto& child : j) if ((j.is_object() || j.is_array()) && find(child)) return true;
+                 return false;
+             };
+             ASSERT_TRUE(find(d));
+         },
+         "unknown audio clip 'no_such_music'"},
+    };
+    for (const Mutant& m : mutants) {
+        SCOPED_TRACE(m.name);
+        test::TempDir dir("footfall-verdict");
+        const fs::path content = dir / "content";
+        fs::copy(source, content, fs::copy_options::recursive);
+        if (m.change) Edit(content / m.file, m.change);
+
+        const Outcome tool = Execute(std::string(FOOTFALL_CONTENT_TOOL) + " validate " + Quote(content));
+        const Outcome game = Execute(std::string(FOOTFALL_GAME) + " --headless --level 1 --frames 30 --content " +
+                                 Quote(content) + " --data-dir " + Quote(dir / "data"));
+        const bool refused = m.change != nullptr;
+        EXPECT_EQ(tool.code, refused ? 1 : 0) << tool.output;
+        EXPECT_EQ(game.code, refused ? 2 : 0) << game.output;
+        if (refused) {
+            EXPECT_NE(tool.output.find(m.where), std::string::npos) << tool.output;
+            EXPECT_NE(game.output.find(m.where), std::string::npos) << game.output;
+            EXPECT_NE(tool.output.find(m.file), std::string::npos) << "the tool names the file\n" << tool.output;
+        }
+    }
+}
+
+}  // namespace
