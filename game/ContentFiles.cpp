@@ -4,6 +4,7 @@
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/services/ServiceSettings.h"
+#include "engine/services/StringTables.h"
 
 namespace game {
 
@@ -24,6 +25,10 @@ std::vector<engine::data::FileCheck> ContentFiles::Checks(const std::filesystem:
          }},
         {"service settings", is("settings/services.json"),
          [file](const std::string& path) { engine::services::ServiceSettings::Load(file(path)); }},
+        // The game reads the string tables as one folder; each of its files loads it again, and
+        // the report keeps a problem once.
+        {"string table", [](const std::string& path) { return path.starts_with("strings/"); },
+         [file](const std::string&) { engine::services::StringTables tables(file("strings")); }},
     };
 }
 

@@ -59,6 +59,7 @@ TEST(ContentVerdict, TheToolRefusesExactlyWhatTheGameRefusesAndBothSayWhere) {
          [](Json& d) { d["navigation"]["sourceLayers"] = {"Nowhere"}; }, "/navigation/sourceLayers/0"},
         {"a service timeout below zero", "settings/services.json",
          [](Json& d) { d["remote_config_timeout_seconds"] = -1; }, "/remote_config_timeout_seconds"},
+        {"a string entry that is not text", "strings/en/AppTable.json", [](Json& d) { d["menu_play"] = 3; }, "/menu_play"},
         {"a scene name that climbs out", "build.json", [](Json& d) { d["scenes"][1] = "../0_Menu"; }, "/scenes/1"},
         {"a level whose music does not exist", "scenes/Startup.json",
          [](Json& d) {
