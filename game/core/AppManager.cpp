@@ -11,7 +11,15 @@ using engine::store::Store;
 std::optional<engine::LocalDateTime> ReadDate(const char* key) {
     auto& store = Store::Current();
     if (!store.HasKey(key)) return std::nullopt;
-    return engine::Culture::Current().ParseDateTime(store.GetString(key));
+    const std::string text = store.GetString(key);
+    const engine::Culture& current = engine::Culture::Current();
+    if (auto date = current.ParseDateTime(text)) return date;
+    // Written before the player changed the language: the text is still that culture's form, and
+    // counting it as absent would overwrite the first launch date.
+    for (const engine::Culture* other : engine::Culture::All())
+        if (other != &current)
+            if (auto date = other->ParseDateTime(text)) return date;
+    return std::nullopt;
 }
 
 void WriteDate(const char* key, const std::optional<engine::LocalDateTime>& date) {

@@ -29,17 +29,31 @@ TEST_F(AppManagerTest, DatesRoundTripWithWholeSecondsAndBadTextReadsAsNoDate) {
     t.nanosecond = 0;  // fractions are lost
     EXPECT_EQ(*back, t);
 
-    // Written under one culture, read under another: no date, text left as it was.
-    Culture::SetCurrent(Culture::RuRU());
-    EXPECT_FALSE(AppManager::FirstLaunchDate());
-    EXPECT_EQ(store.GetString("FIRST_LAUNCH_DATE"), "12/22/2026 10:38:31 PM");
-
     for (const char* text : {"", "garbage", "31/31/2026 10:00:00 PM"}) {
         store.SetString("LAST_REVIEW_REQUEST_DATE", text);
         EXPECT_FALSE(AppManager::LastReviewRequestDate()) << text;
     }
     AppManager::SetLastReviewRequestDate(std::nullopt);
     EXPECT_EQ(store.GetString("LAST_REVIEW_REQUEST_DATE", "x"), "");
+}
+
+// A date written before the player switched language still reads back (the first launch date
+// would otherwise be overwritten at the next start), and reading leaves the text as it was.
+TEST_F(AppManagerTest, ADateWrittenUnderAnotherCultureStillReads) {
+    const LocalDateTime t{2026, 3, 4, 17, 5, 9, 0};  // day and month differ, so a swap would show
+    for (const Culture* writer : Culture::All()) {
+        for (const Culture* reader : Culture::All()) {
+            SCOPED_TRACE(writer->Name() + " -> " + reader->Name());
+            Culture::SetCurrent(*writer);
+            AppManager::SetFirstLaunchDate(t);
+            const std::string text = store.GetString("FIRST_LAUNCH_DATE");
+            Culture::SetCurrent(*reader);
+            const auto back = AppManager::FirstLaunchDate();
+            ASSERT_TRUE(back) << text;
+            EXPECT_EQ(*back, t);
+            EXPECT_EQ(store.GetString("FIRST_LAUNCH_DATE"), text);
+        }
+    }
 }
 
 TEST_F(AppManagerTest, WithReviewUsesStoreBooleans) {

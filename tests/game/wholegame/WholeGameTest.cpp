@@ -182,7 +182,7 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
             ASSERT_NE(music, nullptr);
             EXPECT_TRUE(music->IsPlaying()) << "the level's music is silent";
             ASSERT_TRUE(music->Clip());
-            EXPECT_EQ(music->Clip()->Name(), LevelManager::CurrentLevel().Music);
+            EXPECT_EQ(music->Clip(), LevelManager::CurrentLevel().Music);
         }
 
         WalkForward walk;
