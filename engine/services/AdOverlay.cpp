@@ -165,6 +165,7 @@ bool AdOverlay::Begin(AdKind kind, float length, float closeAfter, std::function
     _finished = std::move(finished);
     _title->SetText(kind == AdKind::Rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT");
     _card->SetActive(true);
+    FitScreen();
     Refresh();
     return true;
 }
@@ -198,8 +199,20 @@ void AdOverlay::Resume() {
     Refresh();
 }
 
+// The card is laid out for 1280 × 720 units; other screens scale it to fit.
+void AdOverlay::FitScreen() {
+    const auto* canvas = GetObject().GetComponent<ui::Canvas>();
+    auto* scaler = GetObject().GetComponent<ui::CanvasScaler>();
+    if (!canvas || !scaler) return;
+    const glm::vec2 screen = canvas->ScreenSize();
+    if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+    scaler->SetScaleFactor(std::min(screen.x / 1280.0f, screen.y / 720.0f));
+}
+
 void AdOverlay::OnUpdate() {
-    if (!_showing || _confirming) return;
+    if (!_showing) return;
+    FitScreen();
+    if (_confirming) return;
     _elapsed = std::min(_elapsed + Time::UnscaledDelta(), _length);
     Refresh();
 }

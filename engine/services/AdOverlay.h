@@ -9,7 +9,7 @@
 // seconds left, for a rewarded video a progress bar, and a close button that appears after
 // closeAfter seconds (at the latest when the video ends). Closing a rewarded video before its end
 // asks "Close and lose the reward?" and holds the video until answered. Time is the frame's
-// unscaled step.
+// unscaled step. The card is laid out for 1280 × 720 canvas units and scaled to fit the screen.
 //
 // DesktopAds makes it (Ensure) and starts shows (Begin); `finished(watchedToEnd)` is called once
 // per show, from the frame's UI dispatch (a button) or the overlay's destruction (false), never
@@ -74,6 +74,7 @@ public:
 
 private:
     void Build();
+    void FitScreen();
     void Refresh();
     void End(bool watched);
     void Finish(bool watched);
