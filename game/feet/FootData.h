@@ -72,7 +72,21 @@ struct Codec<std::vector<game::feet::FootRef>> {
         for (std::size_t i = 0; i < n.Size(); ++i) {
             StepScope step(ctx, &TypeOf<List>(), i);
             Codec<game::feet::FootRef>::Read(n[i], v[i], ctx);
+            CheckFoot(n[i], v, i, ctx);
         }
+    }
+    // Ownership and the current foot are stored by ID, and the kick binds the model's skinned
+    // renderer: a foot without either cannot be played.
+    static void CheckFoot(const JsonNode& at, const List& v, std::size_t i, ReadContext& ctx) {
+        const game::feet::FootData& foot = *v[i];
+        if (foot.ID.empty()) ctx.Fail(at, "a foot needs an ID");
+        for (std::size_t k = 0; k < i; ++k)
+            if (v[k]->ID == foot.ID) ctx.Fail(at, "foot ID '" + foot.ID + "' appears twice in the catalogue");
+        if (!foot.Template) ctx.Fail(at, "foot '" + foot.ID + "' has no Template (its leg model)");
+        for (const ObjectSpec& o : foot.Template->GetBlueprint().objects)
+            for (const ComponentSpec& c : o.components)
+                if (c.type->Name() == "SkinnedMeshRenderer") return;
+        ctx.Fail(at, "foot '" + foot.ID + "': its Template has no SkinnedMeshRenderer for the leg rig to bind");
     }
     static void Dump(const List& v, DumpWriter& out) {
         out.BeginArray();

@@ -279,29 +279,55 @@ TEST(FootPrice, TruncatedWideAndHeldInRange) {
     for (const Case& c : cases) EXPECT_EQ(FootManager::GetPrice(c.base, c.factor), c.price) << c.base << " x " << c.factor;
 }
 
-TEST(FootContent, RecordsLoadAndAnEmptyCatalogueIsRefusedWhereItIsWritten) {
+TEST(FootContent, RecordsLoadAndUnplayableCataloguesAreRefusedWhereTheyAreWritten) {
     engine::data::TypeRegistry types;
     engine::RegisterEngineTypes(types);
     game::feet::RegisterContentTypes(types);
     auto files = std::make_shared<engine::data::MemoryFileSource>();
-    files->Set("feet/boot.json", R"({"$type": "FootData", "ID": "boot", "Type": "Rare",
+    files->Set("templates/leg.json", R"({"name": "Leg", "components": [{"$type": "SkinnedMeshRenderer", "sharedMesh": {"leg": {}}}]})");
+    files->Set("templates/box.json", R"({"name": "Box", "components": [{"$type": "MeshFilter", "mesh": {"primitive": "box"}}]})");
+    files->Set("feet/boot.json", R"({"$type": "FootData", "ID": "boot", "Type": "Rare", "Template": "templates/leg.json",
         "DamageInfo": {"Damage": 2, "Force": 8, "ForceMode": "Impulse"}})");
-    files->Set("templates/storage.json", R"({"name": "S", "components": [{"$type": "FootStorage", "Foots": ["feet/boot.json"]}]})");
-    files->Set("templates/empty.json", R"({"name": "S", "components": [{"$type": "FootStorage", "Foots": []}]})");
+    files->Set("feet/boot2.json", R"({"$type": "FootData", "ID": "boot", "Template": "templates/leg.json"})");
+    files->Set("feet/nameless.json", R"({"$type": "FootData", "Template": "templates/leg.json"})");
+    files->Set("feet/bare.json", R"({"$type": "FootData", "ID": "bare"})");
+    files->Set("feet/box.json", R"({"$type": "FootData", "ID": "box", "Template": "templates/box.json"})");
+    const auto storage = [](const char* foots) {
+        return std::string(R"({"name": "S", "components": [{"$type": "FootStorage", "Foots": )") + foots + "}]}";
+    };
     engine::data::Assets assets(files, types);
     const auto boot = assets.Load<FootData>("feet/boot.json");
     EXPECT_EQ(boot->Type, FootTierType::Rare);
     EXPECT_FLOAT_EQ(boot->DamageInfo.Force, 8.0f);
     EXPECT_EQ(boot->DamageInfo.ForceMode, engine::physics::ForceMode::Impulse);
     EXPECT_FLOAT_EQ(boot->Distance, 2.0f) << "the declared default reach";
+    files->Set("templates/storage.json", storage(R"(["feet/boot.json"])"));
     EXPECT_NO_THROW(assets.LoadTemplate("templates/storage.json"));
-    try {
-        assets.LoadTemplate("templates/empty.json");
-        ADD_FAILURE() << "an empty catalogue loaded";
-    } catch (const engine::data::ContentError& e) {
-        ASSERT_EQ(e.Problems().size(), 1u) << e.what();
-        EXPECT_EQ(e.Problems()[0].pointer, "/components/0/Foots");
-        EXPECT_THAT(e.Problems()[0].message, HasSubstr("at least one foot"));
+
+    struct Case {
+        const char* foots;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[]", "/components/0/Foots", "at least one foot"},
+        {R"(["feet/boot.json", "feet/boot2.json"])", "/components/0/Foots/1", "'boot' appears twice"},
+        {R"(["feet/nameless.json"])", "/components/0/Foots/0", "needs an ID"},
+        {R"(["feet/bare.json"])", "/components/0/Foots/0", "no Template"},
+        {R"(["feet/box.json"])", "/components/0/Foots/0", "no SkinnedMeshRenderer"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = "templates/bad" + std::to_string(i++) + ".json";
+        files->Set(path, storage(c.foots));
+        try {
+            assets.LoadTemplate(path);
+            ADD_FAILURE() << c.foots << " loaded";
+        } catch (const engine::data::ContentError& e) {
+            ASSERT_EQ(e.Problems().size(), 1u) << e.what();
+            EXPECT_EQ(e.Problems()[0].pointer, c.pointer) << c.foots;
+            EXPECT_THAT(e.Problems()[0].message, HasSubstr(c.message)) << c.foots;
+        }
     }
 }
 
