@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/ai/ContentTypes.h"
 #include "game/combat/ContentTypes.h"
 #include "game/core/ContentTypes.h"
 #include "game/feet/ContentTypes.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::data::TypeRegistry& registry) {
     flow::RegisterContentTypes(registry);
     combat::RegisterContentTypes(registry);
     player::RegisterContentTypes(registry);
+    ai::RegisterContentTypes(registry);
     options::RegisterContentTypes(registry);
     feet::RegisterContentTypes(registry);
     services::RegisterContentTypes(registry);

@@ -242,6 +242,13 @@ void BlueprintReader::ReadComponentValues(const PendingComponent& p) {
             spec.values.push_back(std::move(v));
         });
     }
+    if (p.override) return;  // the template that declared it was checked
+    for (const FieldInfo& f : fields.Fields()) {
+        if (!f.required) continue;
+        const JsonNode* given = n.Find(f.name);
+        if (given && given->GetKind() != JsonNode::Kind::Null) continue;
+        Collecting([&] { _ctx.Fail(given ? *given : n, spec.type->Name() + " needs '" + f.name + "' set"); });
+    }
 }
 
 int BlueprintReader::FindObject(const JsonNode& at, std::string_view path, ReadContext& ctx) {

@@ -1,7 +1,7 @@
 #pragma once
 // The value types a declared field may have, and how each is authored:
 //   bool                          true / false
-//   std::int32_t, std::int64_t    integers
+//   std::int32_t, std::int64_t    integers (std::uint32_t: 0 and up, bit sets)
 //   float                         numbers
 //   std::string                   strings
 //   enums with FOOTFALL_ENUM_NAMES  the enumerator's name, "Rare"
@@ -98,6 +98,15 @@ struct Codec<std::int64_t> {
     static std::string Name() { return "long"; }
     static void Read(const JsonNode& n, std::int64_t& v, ReadContext& ctx) { v = codec::ReadInteger(n, ctx, INT64_MIN, INT64_MAX); }
     static void Dump(const std::int64_t& v, DumpWriter& out) { out.Int(v); }
+};
+
+template <>
+struct Codec<std::uint32_t> {
+    static std::string Name() { return "unsigned int"; }
+    static void Read(const JsonNode& n, std::uint32_t& v, ReadContext& ctx) {
+        v = static_cast<std::uint32_t>(codec::ReadInteger(n, ctx, 0, UINT32_MAX));
+    }
+    static void Dump(const std::uint32_t& v, DumpWriter& out) { out.Int(v); }
 };
 
 template <>

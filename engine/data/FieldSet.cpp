@@ -51,6 +51,11 @@ void FieldSet::ReadObject(const JsonNode& node, void* self, ReadContext& ctx, co
         StepScope step(ctx, owner, IndexOf(*f));
         f->type->Read(node[i], f->address(self), ctx);
     }
+    for (const FieldInfo& f : _fields) {
+        if (!f.required) continue;
+        const JsonNode* given = node.Find(f.name);
+        if (!given || given->IsNull()) ctx.Fail(given ? *given : node, std::string(ownerName) + " needs '" + f.name + "' set");
+    }
 }
 
 void FieldSet::Dump(const void* self, DumpWriter& out) const {

@@ -22,6 +22,7 @@ struct FieldInfo {
     const TypeDesc* type = nullptr;
     std::function<void*(void*)> address;       // member address from the owner's address
     std::shared_ptr<const void> defaultValue;  // null: the constructor's value is the default
+    bool required = false;                     // content that leaves it out or null is refused
 };
 
 struct MethodInfo {

@@ -52,6 +52,16 @@ public:
         return *this;
     }
 
+    // A field every authored instance must set to something other than null (the references a
+    // component cannot work without). Checked where a template or scene declares the component.
+    template <class M, class C>
+        requires(!std::is_function_v<M>)
+    Fields& Required(std::string_view name, M C::*member) {
+        operator()(name, member);
+        _set._fields.back().required = true;
+        return *this;
+    }
+
     // A content-callable method with no argument or one int, float, std::string, bool, Object*
     // or Ref<Object> argument; its result, if any, is dropped.
     template <class C, class R, class... A>

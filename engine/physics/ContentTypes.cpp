@@ -34,7 +34,7 @@ void CharacterBrain::Describe(data::Fields<CharacterBrain>& f) {
 void Rigidbody::Describe(data::Fields<Rigidbody>& f) {
     f("mass", &Rigidbody::mass)("drag", &Rigidbody::drag)("angularDrag", &Rigidbody::angularDrag)("useGravity", &Rigidbody::useGravity)(
         "isKinematic", &Rigidbody::isKinematic)("collisionDetection", &Rigidbody::collisionDetection)(
-        "maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+        "maxAngularVelocity", &Rigidbody::maxAngularVelocity)("constraints", &Rigidbody::constraints);
     f.Method("WakeUp", &Rigidbody::WakeUp);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameHost.h"
+#include "game/combat/Damager.h"
 #include "game/combat/Entity.h"
 #include "game/player/Dropped.h"
 #include "game/player/Hand.h"
@@ -32,6 +33,7 @@
 #include "game/player/FootControl.h"
 #include "tests/support/ActionInput.h"
 #include "game/flow/LevelInstaller.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
@@ -58,86 +60,8 @@ struct WalkForward final : engine::input::InputSource {
     }
 };
 
-// The mouse as the UI sees it: one pointer, pressed and released in whole frames.
-struct ScriptedPointer final : engine::input::PointerSource {
-    std::vector<engine::input::PointerState> now;
-    std::span<const engine::input::PointerState> Pointers() const override { return now; }
-};
-
-// The object at a path of names from a root object of the active scene ("MenuView/Content/...").
-engine::Object* At(engine::World& world, const std::string& path) {
-    std::size_t begin = 0, end = path.find('/');
-    engine::Object* o = world.Find(path.substr(0, end));
-    while (o && end != std::string::npos) {
-        begin = end + 1;
-        end = path.find('/', begin);
-        const std::string name = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        engine::Object* next = nullptr;
-        for (engine::Transform* c : o->GetTransform().Children())
-            if (c->GetObject().Name() == name) next = &c->GetObject();
-        o = next;
-    }
-    return o;
-}
-
-fs::path Content() {
-    const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
-    return fs::path(root ? root : ".") / "content";
-}
-
-// One process of the game over a data folder.
-class GameProcess {
-public:
-    explicit GameProcess(const fs::path& data)
-        : store(data / "footfall.db"), storeScope(store), analytics(engine::services::DesktopAnalytics::InFolder(data)),
-          ads(queue), services(nullptr, &analytics, &ads, &vibrator), strings(Content() / "strings"), stringsScope(&strings) {
-        test::ResetGameState();
-        world = std::make_unique<test::TestWorld>(1.0f / 60.0f);
-        world->AddSystem(&pump);
-        host = std::make_unique<game::GameHost>(*world, game::GameHostSettings{Content(), false, &pointer});
-    }
-    ~GameProcess() {
-        host.reset();
-        world.reset();
-        test::ResetGameState();
-    }
-    // Steps until pred holds; false after maxFrames.
-    // A click in the middle of the object at `path`: pressed one frame, released the next.
-    bool Click(const std::string& path) {
-        engine::Object* o = At(*world, path);
-        auto* rect = o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
-        if (!rect || !o->ActiveInHierarchy()) return false;
-        const glm::vec2 at = rect->ScreenRect().Center();
-        pointer.now = {{1, at, true, true}};
-        world->Step();
-        pointer.now = {{1, at, false, false}};
-        world->Step();
-        pointer.now.clear();
-        return true;
-    }
-    template <class P>
-    bool StepUntil(P pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            world->Step();
-        }
-        return pred();
-    }
-
-    engine::store::SqliteStore store;
-    engine::store::Store::Scope storeScope;
-    engine::services::MainThreadQueue queue;
-    engine::services::ServicePump pump{queue};
-    engine::services::DesktopAnalytics analytics;
-    engine::services::testing::ScriptedAds ads;
-    engine::services::testing::RecordingVibrator vibrator;
-    engine::services::Services::Scope services;
-    engine::services::StringTables strings;
-    engine::services::Services::LocalizationScope stringsScope;
-    ScriptedPointer pointer;
-    std::unique_ptr<test::TestWorld> world;
-    std::unique_ptr<game::GameHost> host;
-};
+using test::At;
+using test::GameProcess;
 
 struct Finishes {
     int n = 0;
@@ -194,14 +118,26 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         GameManager::OnFinish().Add<&Finishes::On>(&finishes);
         game.world->Step(30);
         EXPECT_EQ(GameManager::Player->GetTransform().Position().z, 0.0f) << "moved while frozen";
+        // The level's grunt falls to one heavy hit before the walk; its ragdoll is no obstacle.
+        std::vector<game::combat::Entity*> entities;
+        game.world->FindObjectsOfType(entities);
+        ASSERT_EQ(entities.size(), 2u);
+        for (game::combat::Entity* e : entities) {
+            if (e == GameManager::Player.Get()) continue;
+            game::combat::DamageInfo blow;
+            blow.Damage = 100;
+            float released = 0;
+            EXPECT_TRUE(game::combat::Damager::Damage(blow, *e, released));
+        }
         GameManager::Run();
         ASSERT_TRUE(game.StepUntil([&] { return finishes.n > 0; }, 60 * 20)) << "never reached the finish";
         GameManager::OnFinish().Remove<&Finishes::On>(&finishes);
 
         const auto record = GameManager::GetFinishData();
-        EXPECT_EQ(record.stars, 3);  // finished, within the time, no enemies left
+        EXPECT_EQ(record.stars, 3);  // finished, within the time, every enemy killed
         EXPECT_EQ(record.coins, 60);
-        EXPECT_EQ(record.maxEntity, 0);
+        EXPECT_EQ(record.maxEntity, 1);
+        EXPECT_EQ(record.killedEntity, 1);
         EXPECT_GT(record.currentGameTime, 2.0f);
         EXPECT_FLOAT_EQ(record.requiredGameTime, 30.0f);
         EXPECT_EQ(game.store.GetInt("Coins"), 60);
