@@ -14,6 +14,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameHost.h"
+#include "game/ai/EntityBrain.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "tests/support/GameState.h"
@@ -96,6 +97,13 @@ public:
         if (!StepUntil([&] { return world->ActiveScene().Name() == "1_Game"; }, 5)) return false;
         world->Step();
         return static_cast<bool>(game::flow::GameManager::Player);
+    }
+
+    // Takes the level's enemies out at once, for tests about something else.
+    void RemoveEnemies() {
+        std::vector<game::ai::EntityBrain*> enemies;
+        world->FindObjectsOfType(enemies);
+        for (game::ai::EntityBrain* e : enemies) world->DestroyImmediate(&e->GetObject());
     }
 
     engine::store::SqliteStore store;

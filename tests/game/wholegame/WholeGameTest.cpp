@@ -172,6 +172,7 @@ TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpFiresByItselfUntilEmptyAndIsThrownA
     ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "1_Game"; }, 5));
     game.world->Step();
     ASSERT_TRUE(GameManager::Player);
+    game.RemoveEnemies();  // the gun is tested on an enemy of its own
     auto* hand = GameManager::Player->GetObject().GetComponent<game::player::Hand>();
     ASSERT_NE(hand, nullptr);
     std::vector<game::player::WeaponCollectable*> pickups;
@@ -262,6 +263,7 @@ TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
     EXPECT_EQ(LevelManager::CurrentLevelIndex(), 0);
     EXPECT_TRUE(GameManager::IsPause());
 
+    game.RemoveEnemies();  // a walk to the finish, with nobody in the way
     ASSERT_TRUE(game.Click("StartView/Content/Run"));
     EXPECT_FALSE(GameManager::IsPause());
     EXPECT_FALSE(At(w, "StartView/Content")->ActiveSelf());
