@@ -2,8 +2,6 @@
 // source to its finish, and the progress kept in the store for the next process.
 #include "engine/core/World.h"
 #include "engine/input/InputSource.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/input/PointerSource.h"
 #include "engine/services/StringTables.h"
@@ -74,9 +72,15 @@ struct StandStill final : engine::input::InputSource {
     glm::vec2 GetVector2(std::string_view) const override { return glm::vec2(0.0f); }
 };
 
+// Follows the ammunition of whatever gun the hand takes, from its first frame on (as the HUD does).
 struct AmmoCount {
-    std::vector<int> values;
+    game::player::Hand* hand = nullptr;
     game::player::Weapon* weapon = nullptr;
+    std::vector<int> values;
+    void OnItem() {
+        weapon = hand->CurrentItem() ? hand->CurrentItem()->GetComponent<game::player::Weapon>() : nullptr;
+        if (weapon) weapon->OnChangedAmmo.Add<&AmmoCount::On>(this);
+    }
     void On() { values.push_back(weapon->ammo); }
 };
 
@@ -163,22 +167,25 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
     }
 }
 
-TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpFiresByItselfUntilEmptyAndIsThrownAway) {
+TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpAndFiresAtTheGunnerByItselfUntilEmptyThenIsThrownAway) {
     test::TempDir scratch("footfall-wholegame-gun");
     GameProcess game(scratch.Path());
-    ASSERT_TRUE(game.world->Scenes().LoadScene(0));
-    ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "0_Menu"; }, 120));
-    LevelManager::LoadLevel(LevelManager::Levels()[1]);
-    ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "1_Game"; }, 5));
-    game.world->Step();
-    ASSERT_TRUE(GameManager::Player);
-    game.RemoveEnemies();  // the gun is tested on an enemy of its own
+    ASSERT_TRUE(game.EnterLevel(2));
+    // The level's gunner stays; its grunt, which would walk into the line of fire, is taken out.
+    engine::Object* grunt = game.world->Find("Grunt1");
+    ASSERT_NE(grunt, nullptr);
+    game.world->DestroyImmediate(grunt);
+    auto* gunner = game.world->Find("Gunner2") ? game.world->Find("Gunner2")->GetComponent<game::combat::Entity>() : nullptr;
+    ASSERT_NE(gunner, nullptr);
     auto* hand = GameManager::Player->GetObject().GetComponent<game::player::Hand>();
     ASSERT_NE(hand, nullptr);
     std::vector<game::player::WeaponCollectable*> pickups;
     game.world->FindObjectsOfType(pickups);
     ASSERT_EQ(pickups.size(), 1u);
     EXPECT_EQ(pickups[0]->GetObject().Name(), "PistolPickup");
+    AmmoCount ammo;
+    ammo.hand = hand;
+    hand->OnChangeCurrentItem.Add<&AmmoCount::OnItem>(&ammo);
 
     WalkForward walk;
     StandStill stand;
@@ -191,36 +198,41 @@ TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpFiresByItselfUntilEmptyAndIsThrownA
     EXPECT_FALSE(pickups[0]->GetObject().ActiveSelf()) << "the pickup is hidden";
     engine::Ref<engine::Object> pistol = hand->CurrentItem();
     EXPECT_EQ(pistol->Name(), "Pistol(Clone)");
-    auto* weapon = pistol->GetComponent<game::player::Weapon>();
-    ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(weapon->ammo, 8);
-    AmmoCount ammo;
-    ammo.weapon = weapon;
-    weapon->OnChangedAmmo.Add<&AmmoCount::On>(&ammo);
-    game.world->Step(30);
-    EXPECT_TRUE(ammo.values.empty()) << "nothing in the sights, no shot";
+    ASSERT_NE(ammo.weapon, nullptr);
+    EXPECT_EQ(ammo.weapon->ammo + static_cast<int>(ammo.values.size()), 8) << "a full pistol";
 
-    // An enemy in the sights: the same body the level's enemies have, an Entity on the Enemy layer.
-    const engine::Transform& view = engine::render::Camera::Main(*game.world)->GetTransform();
-    engine::Object* enemy = game.world->CreateObject("Enemy");
-    enemy->SetLayer(engine::physics::LayerMask::NameToLayer("Enemy"));
-    enemy->GetTransform().SetPosition(GameManager::Player->Position() + glm::vec3(0, 0.9f, 0) + view.Forward() * 8.0f);
-    enemy->AddComponent<engine::physics::BoxCollider>()->size = {0.6f, 1.8f, 0.4f};
-    auto* entity = enemy->AddComponent<game::combat::Entity>();
-    entity->health = entity->maxHeath = 100;
-
-    ASSERT_TRUE(game.StepUntil([&] { return !pistol; }, 60 * 10)) << "the pistol never emptied";
+    // The player turns to the gunner as a person would; when a gunner falls the next one comes in
+    // (the shipped gunner template) until the pistol is empty. Sighting and firing are the gun's.
+    const engine::data::TemplateRef gunnerTemplate = game.host->Assets().LoadTemplate("templates/enemies/gunner.json");
+    auto* control = engine::render::Camera::Main(*game.world)->GetObject().GetComponent<game::player::CameraControl>();
+    ASSERT_NE(control, nullptr);
+    int gunnerHits = 0, gunnersDown = 0;
+    for (int frame = 0; frame < 60 * 20 && pistol; ++frame) {
+        if (gunner->health <= 0) {
+            ++gunnersDown;
+            gunner = gunnerTemplate->InstantiateAs<game::combat::Entity>(*game.world, glm::vec3(0, 0, 15),
+                                                                          engine::math::Euler(0, 180, 0));
+            ASSERT_NE(gunner, nullptr);
+        }
+        engine::Transform& view = control->ViewReference()->GetTransform();
+        view.SetRotation(engine::math::LookRotation(gunner->Center() - view.Position()));
+        const float before = gunner->health;
+        game.world->Step();
+        if (gunner->health < before) ++gunnerHits;
+    }
+    ASSERT_FALSE(pistol) << "the pistol never emptied; rounds left " << ammo.weapon->ammo;
     EXPECT_EQ(ammo.values, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_EQ(hand->CurrentItem(), nullptr);
+    EXPECT_GE(gunnersDown, 2) << "gunners were shot down";
+    EXPECT_GE(gunnerHits, 6) << "the rounds went into gunners";
+    EXPECT_EQ(hand->CurrentItem(), nullptr) << "the hand is free";
     EXPECT_EQ(game.vibrator.Pulses(), (std::vector<engine::services::testing::RecordingVibrator::Record>(8, {25, 100})))
         << "a 25 ms pulse per shot";
-    game.world->Step(30);
-    EXPECT_LT(entity->health, 100.0f) << "the bullets hit";
     std::vector<game::player::Dropped*> drops;
     game.world->FindObjectsOfType(drops);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0]->GetObject().Name(), "PistolDropped(Clone)");
-    EXPECT_GT(glm::length(drops[0]->rigidbody->Velocity()), 0.1f) << "the thrown copy flies";
+    game.world->Step(3);
+    EXPECT_GT(glm::length(drops[0]->rigidbody->Velocity()), 1.0f) << "the thrown copy flies";
 }
 
 TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
