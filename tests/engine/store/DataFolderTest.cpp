@@ -35,15 +35,19 @@ private:
 TEST(DataFolderTest, OptionThenEnvironmentThenPreferenceFolder) {
     struct Case {
         std::optional<std::string> option, env;
-        const char* expected;  // relative to the temp dir
+        std::optional<std::string> xdg;  // XDG_DATA_HOME, relative to the temp dir unless empty
+        const char* expected;            // relative to the temp dir, whose "home" is HOME
     };
     const Case cases[] = {
-        {"cli", "env", "cli"},
-        {std::nullopt, "env", "env"},
-        {"", "env", "env"},
-        {std::nullopt, std::nullopt, "xdg/Footfall/Footfall"},
-        {std::nullopt, "", "xdg/Footfall/Footfall"},
-        {"cli/nested/", std::nullopt, "cli/nested"},
+        {"cli", "env", "xdg", "cli"},
+        {std::nullopt, "env", "xdg", "env"},
+        {"", "env", "xdg", "env"},
+        {std::nullopt, std::nullopt, "xdg", "xdg/Footfall"},
+        {std::nullopt, "", "xdg", "xdg/Footfall"},
+        {"cli/nested/", std::nullopt, "xdg", "cli/nested"},
+        // An empty XDG_DATA_HOME is unset, not the filesystem root.
+        {std::nullopt, std::nullopt, "", "home/.local/share/Footfall"},
+        {std::nullopt, std::nullopt, std::nullopt, "home/.local/share/Footfall"},
     };
     for (const Case& c : cases) {
         testing::TempDir dir;
@@ -51,10 +55,12 @@ TEST(DataFolderTest, OptionThenEnvironmentThenPreferenceFolder) {
             if (!v || v->empty()) return v;
             return (dir.Path() / *v).string();
         };
-        ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());
+        ScopedEnv home("HOME", (dir / "home").string());
+        ScopedEnv xdg("XDG_DATA_HOME", inDir(c.xdg));
         ScopedEnv env("FOOTFALL_DATA_DIR", inDir(c.env));
         const fs::path got = DataFolder::Resolve(inDir(c.option));
-        EXPECT_EQ(got, dir / c.expected) << "option " << c.option.value_or("-") << ", env " << c.env.value_or("-");
+        EXPECT_EQ(got, dir / c.expected) << "option " << c.option.value_or("-") << ", env " << c.env.value_or("-")
+                                         << ", xdg " << c.xdg.value_or("-");
         EXPECT_TRUE(fs::is_directory(got));
     }
 }
@@ -68,6 +74,24 @@ TEST(DataFolderTest, RelativeFoldersAreMadeAbsolute) {
     EXPECT_EQ(got, dir / "saves");
     EXPECT_TRUE(fs::is_directory(dir / "saves"));
     EXPECT_EQ(DataFolder::StoreFile(got), dir / "saves/footfall.db");
+}
+
+// A folder the player named that cannot hold the files is an error saying why, not a silent run
+// in memory.
+TEST(DataFolderTest, ANamedFolderThatCannotBeUsedIsAnError) {
+    testing::TempDir dir;
+    test::WriteBytes(dir / "file", "not a folder");
+    ScopedEnv env("FOOTFALL_DATA_DIR", std::nullopt);
+    for (const fs::path& bad : {dir / "file", dir / "file/below"}) {
+        try {
+            DataFolder::Resolve(bad.string());
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("--data-dir"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "file"), "not a folder");
 }
 
 }  // namespace
