@@ -42,8 +42,12 @@ GameHost::GameHost(engine::World& world, const GameHostSettings& settings) : _wo
         world, engine::audio::OpenAudioBackend(settings.soundDevice ? engine::audio::BackendChoice::Device
                                                                      : engine::audio::BackendChoice::Null));
     if (settings.pointers) _ui.SetPointerSource(settings.pointers);
-    if (engine::audio::AudioLibrary::Shared().Size() == 0 && std::filesystem::is_directory(settings.content / "audio"))
+    if (engine::audio::AudioLibrary::Shared().Size() == 0 && std::filesystem::is_directory(settings.content / "audio")) {
         engine::audio::AudioLibrary::Shared().LoadFolder(settings.content / "audio");
+        // Headless needs no samples before a sound plays; with a device they are made off the
+        // main thread so that neither start-up nor the first sounds wait for them.
+        if (settings.soundDevice) engine::audio::AudioLibrary::Shared().PrepareInBackground();
+    }
     _assets = engine::data::Assets::OpenFolder(settings.content);
     world.Scenes().LoadBuildList(settings.content / "build.json");
     engine::data::InstallContentScenes(world.Scenes(), _assets);

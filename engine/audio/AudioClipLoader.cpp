@@ -231,18 +231,30 @@ AudioClipLoader::Description AudioClipLoader::Parse(const Json& d, const std::st
     r.Fail("/type", "expected \"effect\" or \"music\", got \"" + type + "\"");
 }
 
+namespace {
+std::vector<float> Render(const AudioClipLoader::Description& description) {
+    return std::holds_alternative<EffectParams>(description)
+               ? EffectSynth::Render(std::get<EffectParams>(description), kSampleRate)
+               : Sequencer::Render(std::get<MusicSequence>(description), kSampleRate);
+}
+}  // namespace
+
 ClipRef AudioClipLoader::Synthesise(const Description& description, std::string name) {
-    std::vector<float> samples = std::holds_alternative<EffectParams>(description)
-                                     ? EffectSynth::Render(std::get<EffectParams>(description), kSampleRate)
-                                     : Sequencer::Render(std::get<MusicSequence>(description), kSampleRate);
-    return std::make_shared<const AudioClip>(std::move(name), std::move(samples), kSampleRate);
+    return std::make_shared<const AudioClip>(std::move(name), Render(description), kSampleRate);
 }
 
-ClipRef AudioClipLoader::FromJson(const Json& description, std::string name, const std::string& file) {
-    return Synthesise(Parse(description, file), std::move(name));
+ClipRef AudioClipLoader::Defer(Description description, std::string name) {
+    return std::make_shared<const AudioClip>(
+        std::move(name), std::function<std::vector<float>()>([d = std::move(description)] { return Render(d); }),
+        kSampleRate);
 }
 
-ClipRef AudioClipLoader::FromText(std::string_view text, std::string name, const std::string& file) {
+ClipRef AudioClipLoader::FromJson(const Json& description, std::string name, const std::string& file, bool deferred) {
+    Description parsed = Parse(description, file);
+    return deferred ? Defer(std::move(parsed), std::move(name)) : Synthesise(parsed, std::move(name));
+}
+
+ClipRef AudioClipLoader::FromText(std::string_view text, std::string name, const std::string& file, bool deferred) {
     Json d;
     try {
         d = Json::parse(text);
@@ -251,16 +263,16 @@ ClipRef AudioClipLoader::FromText(std::string_view text, std::string name, const
         if (auto cut = why.find("] "); cut != std::string::npos) why = why.substr(cut + 2);
         throw AudioDescriptionError(file, "", "invalid JSON: " + why);
     }
-    return FromJson(d, std::move(name), file);
+    return FromJson(d, std::move(name), file, deferred);
 }
 
-ClipRef AudioClipLoader::FromFile(const std::filesystem::path& file, std::string name) {
+ClipRef AudioClipLoader::FromFile(const std::filesystem::path& file, std::string name, bool deferred) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AudioDescriptionError(file.string(), "", "cannot open the file");
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw AudioDescriptionError(file.string(), "", "cannot read the file");
-    return FromText(text.str(), name.empty() ? file.stem().string() : std::move(name), file.string());
+    return FromText(text.str(), name.empty() ? file.stem().string() : std::move(name), file.string(), deferred);
 }
 
 }  // namespace engine::audio

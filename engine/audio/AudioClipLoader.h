@@ -23,15 +23,18 @@ class AudioClipLoader {
 public:
     using Description = std::variant<EffectParams, MusicSequence>;
 
-    // The clip is named after the file's stem unless a name is given.
-    static ClipRef FromFile(const std::filesystem::path& file, std::string name = {});
+    // The clip is named after the file's stem unless a name is given. The description is read and
+    // checked now; with `deferred` the synthesis waits for the clip's first use.
+    static ClipRef FromFile(const std::filesystem::path& file, std::string name = {}, bool deferred = false);
     // For descriptions already in memory (the content loader, tests); file only labels errors.
-    static ClipRef FromText(std::string_view text, std::string name, const std::string& file);
-    static ClipRef FromJson(const nlohmann::json& description, std::string name, const std::string& file);
+    static ClipRef FromText(std::string_view text, std::string name, const std::string& file, bool deferred = false);
+    static ClipRef FromJson(const nlohmann::json& description, std::string name, const std::string& file,
+                            bool deferred = false);
 
     // Reading without synthesis.
     static Description Parse(const nlohmann::json& description, const std::string& file);
     static ClipRef Synthesise(const Description& description, std::string name);
+    static ClipRef Defer(Description description, std::string name);
 };
 
 }  // namespace engine::audio

@@ -24,15 +24,34 @@ std::size_t AudioLibrary::LoadFolder(const std::filesystem::path& folder) {
 
     std::vector<ClipRef> loaded;
     loaded.reserve(files.size());
-    for (const auto& file : files) loaded.push_back(AudioClipLoader::FromFile(file));
+    for (const auto& file : files) loaded.push_back(AudioClipLoader::FromFile(file, {}, true));
     for (ClipRef& clip : loaded) Add(std::move(clip));
     return loaded.size();
 }
 
 ClipRef AudioLibrary::LoadFile(const std::filesystem::path& file) {
-    ClipRef clip = AudioClipLoader::FromFile(file);
+    ClipRef clip = AudioClipLoader::FromFile(file, {}, true);
     Add(clip);
     return clip;
+}
+
+AudioLibrary::~AudioLibrary() {
+    if (_preparing.joinable()) {
+        _preparing.request_stop();
+        _preparing.join();
+    }
+}
+
+void AudioLibrary::PrepareInBackground() {
+    if (_preparing.joinable()) _preparing.join();
+    std::vector<ClipRef> clips;
+    for (const auto& [name, clip] : _clips) clips.push_back(clip);
+    _preparing = std::jthread([clips = std::move(clips)](std::stop_token stop) {
+        for (const ClipRef& clip : clips) {
+            if (stop.stop_requested()) return;
+            clip->Prepare();
+        }
+    });
 }
 
 void AudioLibrary::Add(ClipRef clip) {

@@ -4,13 +4,16 @@
 // once at start-up; asset records and code then find clips by name.
 //
 // Loading a folder is all or nothing: a bad description throws AudioDescriptionError (file and
-// JSON pointer) and the library keeps exactly the clips it had before the call.
+// JSON pointer) and the library keeps exactly the clips it had before the call. Loading reads and
+// checks the descriptions only; each clip is synthesised at its first use, or ahead of it on a
+// background thread after PrepareInBackground() (what a game with a sound device wants).
 #include "engine/audio/AudioClip.h"
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine::audio {
@@ -25,6 +28,10 @@ public:
     // One description; replaces a clip of the same name.
     ClipRef LoadFile(const std::filesystem::path& file);
     void Add(ClipRef clip);
+    // Synthesises every clip loaded so far on a background thread, in name order; a clip used
+    // before its turn is made by its user (once). The thread ends with the process's library.
+    void PrepareInBackground();
+    ~AudioLibrary();
 
     // nullptr when there is no such clip.
     ClipRef Find(std::string_view name) const;
@@ -36,6 +43,7 @@ public:
 
 private:
     std::map<std::string, ClipRef, std::less<>> _clips;
+    std::jthread _preparing;
 };
 
 }  // namespace engine::audio

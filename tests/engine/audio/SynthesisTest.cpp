@@ -173,6 +173,20 @@ TEST(Sequencer, HeldNotesLastLongerAndChordsSum) {
     m.tracks = {SequenceTrack{0, 1.0f, {{0, 4, 440.0f}}}};
     const auto held = Sequencer::Render(m, kRate);
     EXPECT_GT(Rms(Window(held, 0.4f, 0.48f)), 0.1f);  // 4 steps = 0.5 s, well past the 0.05 s sustain
+
+    // Two notes on one step sound as the sum of each alone.
+    m.tracks = {SequenceTrack{0, 0.4f, {{0, 1, 440.0f}}}};
+    const auto low = Sequencer::Render(m, kRate);
+    m.tracks = {SequenceTrack{0, 0.4f, {{0, 1, 554.37f}}}};
+    const auto high = Sequencer::Render(m, kRate);
+    m.tracks = {SequenceTrack{0, 0.4f, {{0, 1, 440.0f}, {0, 1, 554.37f}}}};
+    const auto chord = Sequencer::Render(m, kRate);
+    ASSERT_EQ(chord.size(), low.size());
+    ASSERT_EQ(chord.size(), high.size());
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < chord.size(); ++i) worst = std::max(worst, std::fabs(chord[i] - (low[i] + high[i])));
+    EXPECT_LT(worst, 1e-4f);
+    EXPECT_GT(Rms(Window(chord, 0.0f, 0.05f)), Rms(Window(low, 0.0f, 0.05f)));
 }
 
 TEST(Sequencer, DescriptionsRenderTheSameEveryTime) {
@@ -182,7 +196,7 @@ TEST(Sequencer, DescriptionsRenderTheSameEveryTime) {
         "tracks": [{"instrument": "hat", "notes": "x x"},
                    {"instrument": "lead", "notes": "C5+E5 - . G5 | A4 . Bb4 ."}]})";
     const ClipRef a = AudioClipLoader::FromText(text, "m", "m.json");
-    const ClipRef b = AudioClipLoader::FromText(text, "m", "m.json");
+    const ClipRef b = AudioClipLoader::FromText(text, "m", "m.json", /*deferred=*/true);  // made at first use
     ASSERT_GT(a->FrameCount(), 0u);
     EXPECT_TRUE(std::equal(a->Samples().begin(), a->Samples().end(), b->Samples().begin(), b->Samples().end()));
 }
@@ -195,6 +209,7 @@ std::filesystem::path ContentAudio() {
 TEST(ShippedSounds, EveryDescriptionLoadsAndTheSetIsComplete) {
     AudioLibrary library;
     ASSERT_NO_THROW(library.LoadFolder(ContentAudio()));
+    library.PrepareInBackground();  // and the clips are read below while it runs
     for (const char* name :
          {"kick_whoosh", "kick_impact_1", "kick_impact_2", "kick_impact_3", "door_hit", "door_break", "gun_pistol",
           "gun_smg", "gun_shotgun", "gun_rifle", "bullet_impact", "enemy_hit_grunt", "enemy_death", "coin_tick",
