@@ -16,7 +16,7 @@ public:
 
     void Drop(const glm::vec3& force, float torque);
 
-    static void Describe(engine::data::Fields<Dropped>& f) { f("rigidbody", &Dropped::rigidbody); }
+    static void Describe(engine::data::Fields<Dropped>& f) { f.Required("rigidbody", &Dropped::rigidbody); }
 };
 
 }  // namespace game::player

@@ -22,10 +22,13 @@ void Weapon::Describe(engine::data::Fields<Weapon>& f) {
     f("ammo", &Weapon::ammo)("attackCount", &Weapon::attackCount, 1)("shootCount", &Weapon::shootCount, 1)(
         "distance", &Weapon::distance, 25.0f)("spreadRadius", &Weapon::spreadRadius)("raduis", &Weapon::raduis, 1.0f)(
         "damageInfo", &Weapon::damageInfo)("layerMask", &Weapon::layerMask)("dropForce", &Weapon::dropForce)(
-        "dropTorque", &Weapon::dropTorque, 5.0f)("dropTemplate", &Weapon::dropTemplate)("bulletEnd", &Weapon::bulletEnd)(
-        "bulletTemplate", &Weapon::bulletTemplate)("particleSystem", &Weapon::particleSystem)(
-        "audioSource", &Weapon::audioSource)("dropAudioClip", &Weapon::dropAudioClip)("Animator", &Weapon::Animator)(
-        "AttackKeys", &Weapon::AttackKeys, AttackKeyList{"Attack"});
+        "dropTorque", &Weapon::dropTorque, 5.0f);
+    // Without these a gun could never fire, or never go once empty.
+    f.Required("dropTemplate", &Weapon::dropTemplate).Required("bulletEnd", &Weapon::bulletEnd);
+    f.Required("bulletTemplate", &Weapon::bulletTemplate);
+    f("particleSystem", &Weapon::particleSystem)("audioSource", &Weapon::audioSource)("dropAudioClip", &Weapon::dropAudioClip);
+    f.Required("Animator", &Weapon::Animator);
+    f("AttackKeys", &Weapon::AttackKeys, AttackKeyList{"Attack"});
     f.Method("OnAttackCallback", &Weapon::OnAttackCallback)
         .Method("OnAttackFinishCallback", &Weapon::OnAttackFinishCallback)
         .Method("DropMe", &Weapon::DropMe)

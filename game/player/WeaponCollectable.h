@@ -12,7 +12,7 @@ public:
     void Hide() { GetObject().SetActive(false); }
 
     static void Describe(engine::data::Fields<WeaponCollectable>& f) {
-        f("WeaponTemplate", &WeaponCollectable::WeaponTemplate);
+        f.Required("WeaponTemplate", &WeaponCollectable::WeaponTemplate);
         f.Method("Hide", &WeaponCollectable::Hide);
     }
 };

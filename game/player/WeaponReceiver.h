@@ -14,7 +14,7 @@ public:
 
     void Receive(engine::physics::Collider& collider) override;
 
-    static void Describe(engine::data::Fields<WeaponReceiver>& f) { f("Hand", &WeaponReceiver::Hand); }
+    static void Describe(engine::data::Fields<WeaponReceiver>& f) { f.Required("Hand", &WeaponReceiver::Hand); }
 };
 
 }  // namespace game::player

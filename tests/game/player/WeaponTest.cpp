@@ -64,13 +64,23 @@ constexpr const char* kDrop = R"({"name": "GunDropped", "components": [
   {"$type": "BoxCollider", "size": [0.1, 0.2, 0.4]}, {"$type": "Rigidbody", "mass": 1},
   {"$type": "Dropped", "rigidbody": {"object": ".", "component": "Rigidbody"}}]})";
 
-std::string Gun(const std::string& weaponFields) {
+// What a gun cannot work without, by field.
+const std::pair<const char*, const char*> kGunParts[] = {
+    {"dropTemplate", R"("templates/drop.json")"},
+    {"bulletEnd", R"("Muzzle")"},
+    {"bulletTemplate", R"("templates/bullet.json")"},
+    {"Animator", R"({"object": ".", "component": "Animator"})"},
+};
+
+// A gun with the given Weapon fields besides its parts, less the one named by leftOut.
+std::string Gun(const std::string& weaponFields, std::string_view leftOut = {}) {
+    std::string parts;
+    for (const auto& [name, value] : kGunParts)
+        if (leftOut != name) parts += std::string(", \"") + name + "\": " + value;
     return R"({"name": "Gun", "components": [
       {"$type": "Animator", "controller": "anim/gun.json"},
-      {"$type": "Weapon", "damageInfo": {"Damage": 1}, "layerMask": ["Default"], "dropForce": 3,
-       "dropTemplate": "templates/drop.json", "bulletEnd": "Muzzle", "bulletTemplate": "templates/bullet.json",
-       "Animator": {"object": ".", "component": "Animator"})" +
-           (weaponFields.empty() ? "" : ", " + weaponFields) + R"(}],
+      {"$type": "Weapon", "damageInfo": {"Damage": 1}, "layerMask": ["Default"], "dropForce": 3)" +
+           parts + (weaponFields.empty() ? "" : ", " + weaponFields) + R"(}],
       "children": [{"name": "Muzzle", "position": [0, 0, 0.3]}]})";
 }
 
@@ -347,15 +357,32 @@ TEST_F(WeaponTest, APickupWhileHoldingAGunThrowsTheHeldOneAwayAndThePickupHidesE
     EXPECT_NE(hand->CurrentItem(), nullptr) << "a missing template changes nothing";
 }
 
-TEST_F(WeaponTest, AGunWithNoAttackStatesIsRefusedByContentAndEndsItsAttacksAtRunTime) {
-    files->Set("templates/empty.json", Gun(R"("ammo": 3, "AttackKeys": [])"));
-    try {
-        assets.LoadTemplate("templates/empty.json");
-        ADD_FAILURE() << "loaded";
-    } catch (const engine::data::ContentError& e) {
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("templates/empty.json"));
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("/components/1/AttackKeys"));
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("at least one attack state"));
+TEST_F(WeaponTest, AGunThatCouldNeverFireIsRefusedByContentAndAttacksWithoutStatesEndAtRunTime) {
+    struct Case {
+        const char* fields;
+        const char* leftOut;
+        const char* where;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("ammo": 3, "AttackKeys": [])", "", "/components/1/AttackKeys", "at least one attack state"},
+        {R"("ammo": 3)", "bulletTemplate", "/components/1", "Weapon needs 'bulletTemplate' set"},
+        {R"("ammo": 3)", "Animator", "/components/1", "Weapon needs 'Animator' set"},
+        {R"("ammo": 3)", "dropTemplate", "/components/1", "Weapon needs 'dropTemplate' set"},
+        {R"("ammo": 3)", "bulletEnd", "/components/1", "Weapon needs 'bulletEnd' set"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = "templates/bad" + std::to_string(++n) + ".json";
+        files->Set(path, Gun(c.fields, c.leftOut));
+        try {
+            assets.LoadTemplate(path);
+            ADD_FAILURE() << c.fields << " loaded";
+        } catch (const engine::data::ContentError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(path));
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.where));
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+        }
     }
 
     // Emptied in code: each attack ends at once; the empty gun is thrown away as usual.
