@@ -150,13 +150,15 @@ void BM_LoadContentFolderCold(benchmark::State& state) {
         build += (s ? ",\"S" : "\"S") + std::to_string(s) + "\"";
     }
     write(root / "build.json", build + "]}");
+    int loaded = 0;  // what the validator went through, so a file it skipped shows
     for (auto _ : state) {
         Assets assets(std::make_shared<DiskFileSource>(root), Types());
         ValidationReport r = ContentValidator::Run(assets);
         if (!r.Ok()) state.SkipWithError(r.problems.front().ToString().c_str());
+        loaded = r.templates + r.scenes + r.records + r.otherFiles + r.checkedFiles + 1;  // + build.json
         benchmark::DoNotOptimize(r);
     }
-    state.counters["files"] = 121;
+    state.counters["files"] = loaded;
     state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes) * static_cast<double>(state.iterations()) / 1e6,
                                                     benchmark::Counter::kIsRate);
     fs::remove_all(root);

@@ -5,8 +5,10 @@
 #include "engine/store/SqliteStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +57,39 @@ struct Fixture {
     fs::path folder;
 };
 
-void Allocations(benchmark::State& state, const bench::AllocationScope& scope) {
+// SQLite allocates through its own allocator, not operator new: this wraps SQLite's default one
+// (installed before SQLite starts, see main) and counts every malloc and realloc it serves.
+std::atomic<std::uint64_t> g_sqliteAllocations{0};
+sqlite3_mem_methods g_sqliteDefault{};
+
+void* SqliteMalloc(int n) {
+    g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+    return g_sqliteDefault.xMalloc(n);
+}
+void* SqliteRealloc(void* p, int n) {
+    g_sqliteAllocations.fetch_add(1, std::memory_order_relaxed);
+    return g_sqliteDefault.xRealloc(p, n);
+}
+
+void CountSqliteAllocations() {
+    if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_sqliteDefault) != SQLITE_OK) std::abort();
+    sqlite3_mem_methods counting = g_sqliteDefault;
+    counting.xMalloc = &SqliteMalloc;
+    counting.xRealloc = &SqliteRealloc;
+    if (sqlite3_config(SQLITE_CONFIG_MALLOC, &counting) != SQLITE_OK) std::abort();
+}
+
+// Heap allocations per operation: operator new and SQLite's own.
+class HeapScope {
+public:
+    std::uint64_t Count() const { return _news.Count() + (g_sqliteAllocations.load() - _sqliteStart); }
+
+private:
+    bench::AllocationScope _news;
+    std::uint64_t _sqliteStart = g_sqliteAllocations.load();
+};
+
+void Allocations(benchmark::State& state, const HeapScope& scope) {
     state.counters["allocs/op"] =
         benchmark::Counter(static_cast<double>(scope.Count()), benchmark::Counter::kAvgIterations);
 }
@@ -63,7 +97,7 @@ void Allocations(benchmark::State& state, const bench::AllocationScope& scope) {
 void BM_ReadInt(benchmark::State& state, bool sqlite) {
     Fixture f(sqlite);
     std::size_t i = 0;
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) {
         benchmark::DoNotOptimize(f.store->GetInt(f.keys[i], -1));
         if (++i == f.keys.size()) i = 0;
@@ -74,7 +108,7 @@ void BM_ReadInt(benchmark::State& state, bool sqlite) {
 void BM_ReadMissing(benchmark::State& state, bool sqlite) {
     Fixture f(sqlite);
     const std::string key = "LEVEL_IS_OPENED_57";
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) benchmark::DoNotOptimize(f.store->GetInt(key, 1));
     Allocations(state, scope);
 }
@@ -82,7 +116,7 @@ void BM_ReadMissing(benchmark::State& state, bool sqlite) {
 void BM_ReadFloat(benchmark::State& state, bool sqlite) {
     Fixture f(sqlite);
     const std::string key = "OPTIONS_CAMERA_SENSITIVITY_ENABLED";
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) benchmark::DoNotOptimize(f.store->GetFloat(key, 1.0f));
     Allocations(state, scope);
 }
@@ -90,7 +124,7 @@ void BM_ReadFloat(benchmark::State& state, bool sqlite) {
 void BM_ReadString(benchmark::State& state, bool sqlite) {
     Fixture f(sqlite);
     const std::string key = "CURRENT_FOOT";
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) benchmark::DoNotOptimize(f.store->GetString(key));
     Allocations(state, scope);
 }
@@ -99,7 +133,7 @@ void BM_ReadString(benchmark::State& state, bool sqlite) {
 void BM_WriteInt(benchmark::State& state, bool sqlite) {
     Fixture f(sqlite);
     int value = 0;
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) f.store->SetInt("Coins", ++value);
     Allocations(state, scope);
 }
@@ -107,7 +141,7 @@ void BM_WriteInt(benchmark::State& state, bool sqlite) {
 void BM_WriteIntSpread(benchmark::State& state, bool sqlite) {
     Fixture f(sqlite);
     std::size_t i = 0;
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) {
         f.store->SetInt(f.keys[i], static_cast<int>(i) + 1);
         if (++i == f.keys.size()) i = 0;
@@ -120,7 +154,7 @@ void BM_WriteString(benchmark::State& state, bool sqlite) {
     const std::string key = "LAST_REVIEW_REQUEST_DATE";
     const std::string dates[] = {"12/22/2026 10:38:00 PM", "12/23/2026 7:01:12 AM"};
     int i = 0;
-    bench::AllocationScope scope;
+    HeapScope scope;
     for (auto _ : state) f.store->SetString(key, dates[i ^= 1]);
     Allocations(state, scope);
 }
@@ -163,4 +197,11 @@ BENCHMARK(BM_WriteLatency)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    CountSqliteAllocations();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
