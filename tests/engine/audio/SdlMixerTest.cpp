@@ -75,9 +75,18 @@ TEST(SdlMixer, TheDiskDriverRecordsTheMixedAndPannedSound) {
         AudioSource* source = speaker->AddComponent<AudioSource>();
         source->SetSpatial({1.0f, 10.0f, 500.0f, Rolloff::Logarithmic});
         ASSERT_NE(source->PlayOneShot(clip), 0u);
-        for (int i = 0; i < 30; ++i) {
+        // The disk driver writes as the device plays: frames go on until the whole tone is in the
+        // file (0.3 s of 16-bit stereo) or a generous deadline passes.
+        const std::uintmax_t toneBytes = std::uintmax_t(0.3 * kSampleRate) * 4;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto written = [&] {
+            std::error_code missing;
+            const std::uintmax_t size = std::filesystem::file_size(file, missing);
+            return missing ? 0 : size;
+        };
+        while (written() < toneBytes + 4410 * 4 && std::chrono::steady_clock::now() < deadline) {
             world.Step(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }  // closing the device flushes the file
 

@@ -70,8 +70,8 @@ TEST(DesktopAds, DeliveriesOfADestroyedServiceAreDropped) {
         ads.Initialize();
         ads.ShowInterstitial([&] { called = true; });
     }
-    std::this_thread::sleep_for(5ms);
-    queue.Pump();
+    // Every delivery still queued comes due and is pumped; none may reach the caller.
+    EXPECT_TRUE(PumpUntil(queue, [&] { return queue.Pending() == 0; }));
     EXPECT_FALSE(called);
 }
 

@@ -60,12 +60,22 @@ TEST(MainThreadQueue, AThrowingContinuationIsLoggedAndTheOthersStillRun) {
 TEST(MainThreadQueue, DelayedWorkRunsOnceItsTimeHasCome) {
     MainThreadQueue queue;
     bool ran = false;
-    queue.PostAfter(std::chrono::milliseconds(200), [&] { ran = true; });
+    const auto posted = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point ranAt;
+    queue.PostAfter(std::chrono::milliseconds(200), [&] {
+        ran = true;
+        ranAt = std::chrono::steady_clock::now();
+    });
     queue.Pump();
     EXPECT_FALSE(ran);
-    std::this_thread::sleep_for(std::chrono::milliseconds(220));
-    queue.Pump();
-    EXPECT_TRUE(ran);
+    // Pumped as frames would, until it runs or a generous deadline passes.
+    const auto deadline = posted + std::chrono::seconds(5);
+    while (!ran && std::chrono::steady_clock::now() < deadline) {
+        queue.Pump();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_GE(ranAt - posted, std::chrono::milliseconds(200)) << "ran before its time";
 }
 
 // The pump sits in the Input slot: a routine awaiting a call completed from another thread
