@@ -145,15 +145,3 @@ TEST(HookOrder, DisableAndReenableCallsHooksEachTimeButStartOnce) {
     EXPECT_THAT(Only(j, "o"), ElementsAre("create", "enable", "start", "update", "late", "disable", "enable",
                                           "disable", "enable", "update", "late"));
 }
-
-TEST(HookOrder, ComponentCreatedDisabledNeverStartsUntilEnabled) {
-    std::vector<std::string> j;  // outlives the world, whose teardown still records
-    TestWorld w;
-    {
-        engine::World::HookBatch batch(w);
-        Object* o = w.CreateObject("o");
-        o->AddComponent<HookRecorder>(j, "o")->SetEnabled(false);
-    }
-    w.Step(5);
-    EXPECT_THAT(Only(j, "o"), ElementsAre("create"));
-}

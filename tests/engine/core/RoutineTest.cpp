@@ -108,14 +108,15 @@ TEST(Routine, LifetimeRules) {
         const char* name;
         void (*act)(Host&);
         bool keepsRunning;
+        bool destroys = false;
     };
     const Case cases[] = {
         {"disable host", [](Host& h) { h.SetEnabled(false); }, true},
         {"deactivate object", [](Host& h) { h.GetObject().SetActive(false); }, false},
         {"deactivate parent",
          [](Host& h) { h.GetTransform().Parent()->GetObject().SetActive(false); }, false},
-        {"destroy host", [](Host& h) { h.GetWorld().DestroyImmediate(&h); }, false},
-        {"destroy object", [](Host& h) { h.GetWorld().Destroy(&h.GetObject()); }, false},
+        {"destroy host", [](Host& h) { h.GetWorld().DestroyImmediate(&h); }, false, true},
+        {"destroy object", [](Host& h) { h.GetWorld().Destroy(&h.GetObject()); }, false, true},
         {"stop all", [](Host& h) { h.StopAllRoutines(); }, false},
     };
     for (const Case& c : cases) {
@@ -128,8 +129,9 @@ TEST(Routine, LifetimeRules) {
         w.Step(2);
         c.act(*h);
         w.Step(3);
-        if (!ref) {
-            EXPECT_FALSE(c.keepsRunning);
+        ASSERT_EQ(!ref, c.destroys);
+        if (c.destroys) {
+            // Its log went with it; what shows is that the scheduler holds nothing of it.
             EXPECT_EQ(w.Routines().RunningCount(), 0u);
             continue;
         }

@@ -22,12 +22,14 @@ struct StepCounter : Component {
 TEST(Time, AccumulatorTable) {
     struct Case {
         float frame, scale;
-        int expectedSteps;  // after one frame
+        int expectedSteps;     // after one frame
+        float delta, unscaled;  // what the frame reads
     };
     const Case cases[] = {
-        {0.016f, 1.0f, 0}, {0.05f, 1.0f, 2},  {0.5f, 1.0f, 16},  // 0.5 is capped at 1/3 s
-        {0.016f, 0.5f, 0}, {0.05f, 0.5f, 1},  {0.5f, 0.5f, 8},
-        {0.016f, 0.0f, 0}, {0.05f, 0.0f, 0},  {0.5f, 0.0f, 0},
+        {0.016f, 1.0f, 0, 0.016f, 0.016f}, {0.05f, 1.0f, 2, 0.05f, 0.05f},
+        {0.5f, 1.0f, 16, 0.333333f, 0.333333f},  // 0.5 is capped at 1/3 s
+        {0.016f, 0.5f, 0, 0.008f, 0.016f}, {0.05f, 0.5f, 1, 0.025f, 0.05f}, {0.5f, 0.5f, 8, 0.166667f, 0.333333f},
+        {0.016f, 0.0f, 0, 0.0f, 0.016f},   {0.05f, 0.0f, 0, 0.0f, 0.05f},   {0.5f, 0.0f, 0, 0.0f, 0.333333f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame << " scale " << c.scale);
@@ -39,8 +41,8 @@ TEST(Time, AccumulatorTable) {
         if (c.expectedSteps > 0) {
             EXPECT_FLOAT_EQ(counter->deltaSeen, 0.02f);
         }
-        EXPECT_FLOAT_EQ(Time::Delta(), std::min(c.frame, 1.0f / 3.0f) * c.scale);
-        EXPECT_FLOAT_EQ(Time::UnscaledDelta(), std::min(c.frame, 1.0f / 3.0f));
+        EXPECT_NEAR(Time::Delta(), c.delta, 1e-6f);
+        EXPECT_NEAR(Time::UnscaledDelta(), c.unscaled, 1e-6f);
     }
 }
 

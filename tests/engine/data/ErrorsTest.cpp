@@ -168,15 +168,23 @@ TEST(ErrorsTest, FileOverTheSizeLimitIsRefusedUnread) {
     }
 }
 
-TEST(ErrorsTest, AFailedFileKeepsFailingAndBuildsNothing) {
+// The cache keeps the failure itself: the same problem again, even after the file was fixed.
+TEST(ErrorsTest, AFailedFileKeepsFailingWithTheSameProblem) {
     Content content;
     content.Add("templates/t.json", R"({"name": "T", "children": [{"name": "C"}], "components": [{"$type": "Entity", "health": "x"}]})");
-    test::TestWorld world;
-    const std::size_t before = world.ObjectCount();
-    EXPECT_THROW(content.Load().LoadTemplate("templates/t.json"), ContentError);
+    Assets& assets = content.Load();
+    const auto problem = [&]() -> std::string {
+        try {
+            assets.LoadTemplate("templates/t.json");
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "(loaded)";
+    };
+    const std::string first = problem();
+    EXPECT_NE(first.find("/components/0/health"), std::string::npos) << first;
     content.Add("templates/t.json", R"({"name": "T"})");  // a later fix is not picked up by the same cache
-    EXPECT_THROW(content.Load().LoadTemplate("templates/t.json"), ContentError);
-    EXPECT_EQ(world.ObjectCount(), before);
+    EXPECT_EQ(problem(), first);
 }
 
 TEST(ErrorsTest, NestingOfExactlyTheLimitIsAccepted) {

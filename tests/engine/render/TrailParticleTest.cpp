@@ -156,7 +156,7 @@ TEST_F(Effects, ConesSpreadAroundForwardAndPlayOnAwakeBurstsOnce) {
     o->GetTransform().SetRotation(engine::math::Euler(0, 90, 0));  // forward is +x
     auto* p = o->AddComponent<ParticleSystem>();
     p->burstCount = 200;
-    p->maxParticles = 200;
+    p->maxParticles = 1000;  // room for a second burst, were there one
     p->coneAngle = 30.0f;
     p->playOnAwake = true;
     world.Step(0);
@@ -164,12 +164,23 @@ TEST_F(Effects, ConesSpreadAroundForwardAndPlayOnAwakeBurstsOnce) {
     world.Step(1);
     ASSERT_EQ(p->Particles().size(), 200u);
     float widest = 0.0f;
+    Vector3 mean(0.0f);
     for (const auto& particle : p->Particles()) {
-        const float angle = std::acos(glm::dot(glm::normalize(particle.velocity), Vector3(1, 0, 0))) * 57.29578f;
-        widest = std::fmax(widest, angle);
+        const Vector3 direction = glm::normalize(particle.velocity);
+        widest = std::fmax(widest, std::acos(glm::dot(direction, Vector3(1, 0, 0))) * 57.29578f);
+        mean += direction;
     }
     EXPECT_LE(widest, 30.0f + 1e-3f);
     EXPECT_GT(widest, 20.0f) << "spread over the cone, not a line";
+    EXPECT_GT(glm::dot(glm::normalize(mean), Vector3(1, 0, 0)), 0.98f) << "centred on forward";
+
+    // Once: later frames only age and retire the first burst.
+    for (int frame = 0; frame < 60 && p->IsPlaying(); ++frame) {
+        world.Step(1);
+        EXPECT_LE(p->Particles().size(), 200u);
+    }
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_TRUE(p->Particles().empty());
 }
 
 }  // namespace

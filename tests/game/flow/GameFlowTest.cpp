@@ -139,7 +139,7 @@ TEST_F(GameFlow, RunPauseUnpauseOrderAndAFrozenClock) {
     EXPECT_FALSE(GameManager::IsPause());
     GameManager::OnChangedTime().Remove<&Journal::Time>(&j);
     w.Step(6);
-    EXPECT_GT(GameManager::GameTime(), 0.05f);
+    EXPECT_NEAR(GameManager::GameTime(), 6 * w.FrameDelta(), 1e-5f) << "the clock counts every running frame";
     GameManager::Pause();
     const float frozen = GameManager::GameTime();
     int changes = 0;
