@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentError.h"
+#include "engine/data/ContentValidator.h"
 #include "engine/data/MemoryFileSource.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
@@ -384,6 +385,12 @@ TEST_F(WeaponTest, AGunThatCouldNeverFireIsRefusedByContentAndAttacksWithoutStat
             EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
         }
     }
+    // The content checker reports each of them in its file.
+    const engine::data::ValidationReport report = engine::data::ContentValidator::Run(assets);
+    for (int i = 1; i <= n; ++i)
+        EXPECT_TRUE(std::any_of(report.problems.begin(), report.problems.end(), [&](const engine::data::Problem& p) {
+            return p.file.find("templates/bad" + std::to_string(i) + ".json") != std::string::npos;
+        })) << "bad" << i;
 
     // Emptied in code: each attack ends at once; the empty gun is thrown away as usual.
     engine::LogCapture log;
