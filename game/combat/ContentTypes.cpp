@@ -1,6 +1,8 @@
 #include "game/combat/ContentTypes.h"
 
+#include "game/combat/BrokenObject.h"
 #include "game/combat/DamageInvulnerabilityStatusEffect.h"
+#include "game/combat/Door.h"
 #include "game/combat/Entity.h"
 #include "game/combat/InvulnerabilityStatusEffect.h"
 #include "game/combat/StatusEffectControl.h"
@@ -12,6 +14,8 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<StatusEffectControl>("StatusEffectControl");
     r.Register<InvulnerabilityStatusEffect>("InvulnerabilityStatusEffect");
     r.Register<DamageInvulnerabilityStatusEffect>("DamageInvulnerabilityStatusEffect");
+    r.Register<Door>("Door");
+    r.Register<BrokenObject>("BrokenObject");
 }
 
 }  // namespace game::combat
