@@ -433,9 +433,10 @@ TEST_F(WeaponTest, SteadyFiringAllocatesNothing) {
     vibrator.Clear();
     const std::size_t before = ammo.values.size();
     ammo.values.reserve(before + 200);
-    const engine::AllocationScope scope;
+    // The main thread's own: a sound library may be making clips on a thread of its own meanwhile.
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
     w.Step(120);
-    const std::uint64_t allocations = scope.Count();
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
     ASSERT_TRUE(engine::AllocationCounter::Installed());
     EXPECT_GT(ammo.values.size(), before + 10) << "it kept firing";
     EXPECT_GT(shotsBefore, 0u);
