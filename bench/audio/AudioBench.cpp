@@ -1,17 +1,21 @@
-// Audio costs: a frame of the mixer with moving 3D sources firing overlapping one-shots (time and
-// heap allocations per frame in steady play), and synthesising the shipped sounds at load.
+// Audio costs: a frame of the mixer with moving 3D sources firing overlapping one-shots of the
+// shipped sounds over the shipped music (time and heap allocations per frame in steady play), on
+// the real SDL_mixer device through SDL's disk driver (written to /dev/null) so the samples are
+// really mixed; and synthesising the shipped sounds at load.
 #include "bench/support/CountingAllocator.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 
 namespace {
@@ -31,11 +35,29 @@ struct Shooter : engine::Component {
     }
 };
 
+AudioLibrary& ShippedSounds() {
+    static AudioLibrary* library = [] {
+        auto* l = new AudioLibrary;
+        l->LoadFolder(std::filesystem::path(FOOTFALL_SOURCE_DIR) / "content" / "audio");
+        return l;
+    }();
+    return *library;
+}
+
 void BM_MixerFrame(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    std::string error;
+    std::unique_ptr<SdlMixerBackend> device = SdlMixerBackend::Open(32, error);
+    if (!device) {
+        state.SkipWithError(("no SDL disk audio device: " + error).c_str());
+        return;
+    }
     engine::World world;
-    AudioSystem audio(world, std::make_unique<NullAudioBackend>(32));
-    const auto shot = std::make_shared<const AudioClip>("shot", std::vector<float>(kSampleRate / 5, 0.1f));
-    const auto loop = std::make_shared<const AudioClip>("loop", std::vector<float>(kSampleRate, 0.1f));
+    AudioSystem audio(world, std::move(device));
+    const ClipRef shots[] = {ShippedSounds().Require("gun_pistol"), ShippedSounds().Require("kick_impact_1"),
+                             ShippedSounds().Require("bullet_impact")};
+    const ClipRef loop = ShippedSounds().Require("music_depot");
     world.CreateObject("Camera")->AddComponent<AudioListener>();
     auto* music = world.CreateObject("Music")->AddComponent<AudioSource>();
     music->SetClip(loop);
@@ -46,7 +68,7 @@ void BM_MixerFrame(benchmark::State& state) {
         engine::Object* o = world.CreateObject("Shooter");
         o->AddComponent<AudioSource>()->SetSpatialBlend(1.0f);
         auto* s = o->AddComponent<Shooter>();
-        s->clip = shot;
+        s->clip = shots[i % 3];
         s->period = 4 + i % 5;
         s->angle = static_cast<float>(i);
     }
