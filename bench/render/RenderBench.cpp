@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DevGallery.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/MeshBuilder.h"
@@ -15,9 +14,11 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/GameHost.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,7 +94,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// The dev gallery in a 1280 × 720 window: frame time including the GL work and the present.
+// The gallery scene the game ships (content/scenes/dev_gallery.json, loaded through the game's own
+// host as `footfall --scene dev_gallery` does) in a 1280 × 720 window: frame time including the
+// GL work and the present.
 void BM_GalleryFrame(benchmark::State& state) {
     // One window for the whole run: the benchmark body is entered more than once.
     static std::string why;
@@ -109,10 +112,18 @@ void BM_GalleryFrame(benchmark::State& state) {
     }
     static GlesBackend backend(*window);
     engine::World world;
+    game::GameHost host(world, game::GameHostSettings{std::filesystem::path(FOOTFALL_SOURCE_DIR) / "content"});
     RenderSystem renderer(world, backend);
     world.AddSystem(&renderer);
-    BuildDevGallery(world);
+    if (!world.Scenes().LoadScene("dev_gallery")) {
+        state.SkipWithError("the gallery scene did not load");
+        return;
+    }
     for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);
+    if (world.ActiveScene().Name() != "dev_gallery") {
+        state.SkipWithError("the gallery scene is not the active one");
+        return;
+    }
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         bench::AllocationScope scope;
