@@ -19,13 +19,15 @@ inline constexpr int kSampleRate = 44100;
 class AudioClip {
 public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate = kSampleRate);
-    // Deferred: `synthesise` runs once, at the first use of the samples.
-    AudioClip(std::string name, std::function<std::vector<float>()> synthesise, int sampleRate = kSampleRate);
+    // Deferred: `synthesise` runs once, at the first use of the samples; it must give `frames`
+    // samples, so that the length is known without synthesis.
+    AudioClip(std::string name, std::size_t frames, std::function<std::vector<float>()> synthesise,
+              int sampleRate = kSampleRate);
 
     const std::string& Name() const { return _name; }
     int SampleRate() const { return _sampleRate; }
     std::span<const float> Samples() const { return Ready()._samples; }
-    std::size_t FrameCount() const { return Ready()._samples.size(); }
+    std::size_t FrameCount() const { return _frames; }
     // Seconds.
     float Length() const { return static_cast<float>(FrameCount()) / static_cast<float>(_sampleRate); }
     // Largest absolute sample.
@@ -37,6 +39,7 @@ private:
     const AudioClip& Ready() const;
 
     std::string _name;
+    std::size_t _frames;
     int _sampleRate;
     mutable std::once_flag _made;
     mutable std::function<std::vector<float>()> _synthesise;

@@ -244,8 +244,11 @@ ClipRef AudioClipLoader::Synthesise(const Description& description, std::string 
 }
 
 ClipRef AudioClipLoader::Defer(Description description, std::string name) {
+    const std::size_t frames = std::holds_alternative<EffectParams>(description)
+                                   ? EffectSynth::FrameCount(std::get<EffectParams>(description), kSampleRate)
+                                   : Sequencer::FrameCount(std::get<MusicSequence>(description), kSampleRate);
     return std::make_shared<const AudioClip>(
-        std::move(name), std::function<std::vector<float>()>([d = std::move(description)] { return Render(d); }),
+        std::move(name), frames, std::function<std::vector<float>()>([d = std::move(description)] { return Render(d); }),
         kSampleRate);
 }
 

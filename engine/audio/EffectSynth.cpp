@@ -153,6 +153,17 @@ void EffectSynth::RenderLayer(const EffectLayer& layer, int sampleRate, float ga
     }
 }
 
+std::size_t EffectSynth::LayerEnd(const EffectLayer& layer, int sampleRate) {
+    const float fs = static_cast<float>(sampleRate);
+    return static_cast<std::size_t>(std::lround(layer.offset * fs)) + static_cast<std::size_t>(std::lround(layer.Length() * fs));
+}
+
+std::size_t EffectSynth::FrameCount(const EffectParams& params, int sampleRate) {
+    std::size_t frames = 0;
+    for (const EffectLayer& layer : params.layers) frames = std::max(frames, LayerEnd(layer, sampleRate));
+    return frames;
+}
+
 std::vector<float> EffectSynth::Render(const EffectParams& params, int sampleRate) {
     std::vector<float> out;
     for (const EffectLayer& layer : params.layers) RenderLayer(layer, sampleRate, params.volume, out);

@@ -12,6 +12,10 @@ namespace engine::audio {
 class EffectSynth {
 public:
     static std::vector<float> Render(const EffectParams& params, int sampleRate);
+    // The length Render gives, in samples, without rendering.
+    static std::size_t FrameCount(const EffectParams& params, int sampleRate);
+    // Where RenderLayer ends the layer in its output: its offset plus its length, in samples.
+    static std::size_t LayerEnd(const EffectLayer& layer, int sampleRate);
     // Adds one layer into out (at its offset, growing out as needed), scaled by gain.
     static void RenderLayer(const EffectLayer& layer, int sampleRate, float gain, std::vector<float>& out);
 };

@@ -11,6 +11,31 @@
 
 namespace engine::audio {
 
+namespace {
+// The instrument's layer as one note plays it.
+EffectLayer NoteLayer(const EffectLayer& instrument, const SequenceNote& note, double stepLength) {
+    EffectLayer layer = instrument;
+    layer.offset = 0.0f;
+    if (note.frequency > 0.0f) layer.frequency = note.frequency;
+    layer.sustain += static_cast<float>((note.length - 1) * stepLength);
+    return layer;
+}
+}  // namespace
+
+std::size_t Sequencer::FrameCount(const MusicSequence& sequence, int sampleRate) {
+    const double fs = sampleRate;
+    const double stepLength = sequence.StepLength();
+    const auto stepStart = [&](int step) { return static_cast<std::size_t>(std::llround(step * stepLength * fs)); };
+    std::size_t frames = stepStart(sequence.steps);
+    if (sequence.loop && frames > 0) return frames;  // tails wrap onto the start
+    for (const SequenceTrack& track : sequence.tracks) {
+        const EffectLayer& instrument = sequence.instruments.at(static_cast<std::size_t>(track.instrument));
+        for (const SequenceNote& note : track.notes)
+            frames = std::max(frames, stepStart(note.step) + EffectSynth::LayerEnd(NoteLayer(instrument, note, stepLength), sampleRate));
+    }
+    return frames;
+}
+
 std::vector<float> Sequencer::Render(const MusicSequence& sequence, int sampleRate) {
     const double fs = sampleRate;
     const double stepLength = sequence.StepLength();
@@ -26,10 +51,7 @@ std::vector<float> Sequencer::Render(const MusicSequence& sequence, int sampleRa
             auto key = std::make_tuple(track.instrument, std::bit_cast<std::uint32_t>(note.frequency), note.length);
             auto found = rendered.find(key);
             if (found == rendered.end()) {
-                EffectLayer layer = instrument;
-                layer.offset = 0.0f;
-                if (note.frequency > 0.0f) layer.frequency = note.frequency;
-                layer.sustain += static_cast<float>((note.length - 1) * stepLength);
+                const EffectLayer layer = NoteLayer(instrument, note, stepLength);
                 std::vector<float> samples;
                 EffectSynth::RenderLayer(layer, sampleRate, 1.0f, samples);
                 found = rendered.emplace(key, std::move(samples)).first;

@@ -11,6 +11,8 @@ namespace engine::audio {
 class Sequencer {
 public:
     static std::vector<float> Render(const MusicSequence& sequence, int sampleRate);
+    // The length Render gives, in samples, without rendering.
+    static std::size_t FrameCount(const MusicSequence& sequence, int sampleRate);
 };
 
 }  // namespace engine::audio

@@ -6,7 +6,11 @@
 #include "engine/audio/NoteName.h"
 #include "engine/audio/Sequencer.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <algorithm>
 #include <cmath>
@@ -208,7 +212,11 @@ std::filesystem::path ContentAudio() {
 
 TEST(ShippedSounds, EveryDescriptionLoadsAndTheSetIsComplete) {
     AudioLibrary library;
+    LogCapture log;
     ASSERT_NO_THROW(library.LoadFolder(ContentAudio()));
+    // The length of a clip is known before it is synthesised and is the length it comes out.
+    std::map<std::string, std::size_t> promised;
+    for (const std::string& name : library.Names()) promised[name] = library.Find(name)->FrameCount();
     library.PrepareInBackground();  // and the clips are read below while it runs
     for (const char* name :
          {"kick_whoosh", "kick_impact_1", "kick_impact_2", "kick_impact_3", "door_hit", "door_break", "gun_pistol",
@@ -220,6 +228,11 @@ TEST(ShippedSounds, EveryDescriptionLoadsAndTheSetIsComplete) {
         EXPECT_GT(clip->Peak(), 0.1f) << name;
         EXPECT_LE(clip->Peak(), 1.0f) << name;
     }
+    for (const std::string& name : library.Names()) {
+        const ClipRef clip = library.Find(name);
+        EXPECT_EQ(clip->Samples().size(), promised[name]) << name;
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
 }  // namespace
