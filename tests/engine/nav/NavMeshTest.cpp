@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,11 @@ struct Level {
     void Build() { ASSERT_TRUE(mesh.Build()) << mesh.Build().message; }
 };
 
-std::filesystem::path TempFile(const char* name) { return std::filesystem::temp_directory_path() / name; }
+// One scratch folder per test run, so parallel runs of this suite never share a file.
+std::filesystem::path TempFile(const char* name) {
+    static const test::TempDir dir("footfall-nav");
+    return dir / name;
+}
 
 TEST(NavMesh, APathAroundAWallTurnsAtTheWallsEnd) {
     Level level;

@@ -269,9 +269,10 @@ TEST_F(FootKick, SteadyKickingAllocatesNothing) {
         world.Step(120);  // voices, contact and routine buffers reach their sizes
     }
     const std::size_t hitsBefore = enemy->damageInfoHistory.size();
-    const engine::AllocationScope scope;
+    // The main thread only: the sound library may make clips on its worker meanwhile.
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
     world.Step(120);
-    const std::uint64_t allocations = scope.Count();
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
     ASSERT_TRUE(engine::AllocationCounter::Installed());
     EXPECT_GE(enemy->damageInfoHistory.size(), hitsBefore + 3) << "it kept kicking";
     EXPECT_EQ(allocations, 0u);
