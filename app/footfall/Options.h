@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::string> culture;   // number and date formats; else FOOTFALL_CULTURE, else en-US
     std::optional<std::string> screenshot;  // write the last frame (--frames, default 60) here as PNG
     std::optional<std::string> ads;       // "watch", "skip" or "none": scripted ads; else headless watch, windowed the overlay
+    int windowWidth = 1280;               // --window WxH: the window's size in pixels
+    int windowHeight = 720;
 };
 
 // Parses argv. On --help or a bad option returns the exit code to end with (message printed).
