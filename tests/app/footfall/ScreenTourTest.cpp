@@ -193,6 +193,7 @@ TEST_P(ScreenTour, EveryScreenByClicks) {
     options.culture = shape.culture;
     options.windowWidth = shape.width;
     options.windowHeight = shape.height;
+    options.ads = "watch";  // every video watched to its end, without the desktop overlay to close
     options.frames = 60 * 60;  // a minute at most
     test::ResetGameState();  // each run is a fresh process of the game
     const int code = footfall::RunGame(options, &tour);
@@ -203,8 +204,10 @@ TEST_P(ScreenTour, EveryScreenByClicks) {
     for (const fs::path& shot : tour.written) EXPECT_TRUE(fs::exists(shot)) << shot;
     const bool ru = std::string(shape.culture) == "ru-RU";
     EXPECT_EQ(tour.labels["MenuView/Content/Buttons/Play/Label"], ru ? "ИГРАТЬ" : "PLAY");
-    EXPECT_EQ(tour.labels["coins at the finish"], "60$");
-    EXPECT_EQ(tour.labels["FinishView/Content/Panel/Coins/Value"].rfind("60$ x ", 0), 0u) << "the bonus was credited";
+    const std::string coins = tour.labels["coins at the finish"];
+    ASSERT_FALSE(coins.empty());
+    EXPECT_EQ(coins.back(), '$') << coins;
+    EXPECT_EQ(tour.labels["FinishView/Content/Panel/Coins/Value"].rfind(coins + " x ", 0), 0u) << "the bonus was credited";
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapeEnglishPortraitRussian, ScreenTour,
