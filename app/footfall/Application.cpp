@@ -1,6 +1,7 @@
 #include "app/footfall/Application.h"
 
 #include "app/footfall/FrameStatistics.h"
+#include "app/footfall/PlayDriver.h"
 #include "app/footfall/UiOverlay.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/services/ScriptedAds.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/InjectedEventSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/NullEventSource.h"
 #include "engine/input/SdlEventSource.h"
@@ -61,11 +63,13 @@ int Fail(const std::string& message) {
 // --level: once the start-up steps have handed over the level list, load the level of that
 // number straight away, before the loader moves on to the menu. Empty while waiting; otherwise
 // the message of why it cannot, or "" when it is loading.
-std::optional<std::string> StartLevel(int number) {
+// With a seed, the level starts from it whatever the start-up drew.
+std::optional<std::string> StartLevel(int number, std::optional<std::uint64_t> seed) {
     if (!game::core::Bootstraper::IsInitialized()) return std::nullopt;
     std::string numbers;
     for (const game::flow::LevelInfo& level : game::flow::LevelManager::Levels()) {
         if (level.Number == number) {
+            if (seed) engine::Random::Global().Seed(*seed);
             game::flow::LevelManager::LoadLevel(level);
             return std::string();
         }
@@ -74,9 +78,53 @@ std::optional<std::string> StartLevel(int number) {
     return "--level " + std::to_string(number) + ": no such level (the level list has " + (numbers.empty() ? "none" : numbers) + ")";
 }
 
+// Both scripts, the caller's first.
+class BothScripts final : public FrameScript {
+public:
+    BothScripts(FrameScript* first, FrameScript* second) : _first(first), _second(second) {}
+    void BeforeFrame(int frame, engine::World& world) override {
+        if (_first) _first->BeforeFrame(frame, world);
+        if (_second) _second->BeforeFrame(frame, world);
+    }
+    void AfterFrame(int frame, engine::World& world) override {
+        if (_first) _first->AfterFrame(frame, world);
+        if (_second) _second->AfterFrame(frame, world);
+    }
+    bool Done() const override { return (_first && _first->Done()) || (_second && _second->Done()); }
+    void AtExit() override {
+        if (_first) _first->AtExit();
+        if (_second) _second->AtExit();
+    }
+
+private:
+    FrameScript* _first;
+    FrameScript* _second;
+};
+
+constexpr int kPlayFrameCap = 2000000;  // a bot or a replay that never ends stops here
+
 }  // namespace
 
-int RunGame(const Options& options, FrameScript* script) {
+int RunGame(const Options& givenOptions, FrameScript* givenScript) {
+    Options options = givenOptions;
+    // A replay brings its own seed and level; the bot plays level 1 unless told otherwise.
+    std::optional<Recording> recording;
+    if (options.replay) {
+        try {
+            recording = Recording::Load(*options.replay);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+        if (options.level && *options.level != recording->level)
+            return Fail("--replay: " + *options.replay + " was recorded on level " + std::to_string(recording->level));
+        options.level = recording->level;
+        options.seed = recording->seed;
+    }
+    if (options.bot) {
+        if (!options.level) options.level = 1;
+        if (!options.seed) options.seed = 1;
+    }
+    const bool driven = options.bot || options.replay;
     const auto processBegan = std::chrono::steady_clock::now();
     const fs::path content = ContentFolder(options);
     if (!fs::is_regular_file(content / "build.json"))
@@ -109,8 +157,6 @@ int RunGame(const Options& options, FrameScript* script) {
     std::unique_ptr<engine::render::Window> window;
     if (!options.headless) {
         engine::render::WindowSettings settings;
-        settings.width = options.windowWidth;
-        settings.height = options.windowHeight;
         settings.vsync = !options.screenshot;
         settings.allowOffscreen = options.screenshot.has_value();
         std::string why;
@@ -133,7 +179,26 @@ int RunGame(const Options& options, FrameScript* script) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
-    engine::input::InputSystem input(*events);
+    // A bot or a replay taps the screen through the same events a person's fingers make.
+    std::unique_ptr<engine::input::InjectedEventSource> screen;
+    if (driven) screen = std::make_unique<engine::input::InjectedEventSource>(*events);
+    engine::input::InputSystem input(screen ? static_cast<engine::input::EventSource&>(*screen) : *events);
+    std::unique_ptr<PlayDriver> driver;
+    if (driven) {
+        PlayDriver::Settings play;
+        play.level = *options.level;
+        play.seed = *options.seed;
+        play.limit = options.botLimit.value_or(0.0f);
+        play.replay = recording ? &*recording : nullptr;
+        if (options.record) play.record = *options.record;
+        try {
+            driver = std::make_unique<PlayDriver>(play, *screen);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+    }
+    BothScripts both(givenScript, driver.get());
+    FrameScript* script = driver ? &both : givenScript;
 
     // Services outlive the world: their notifications have subscribers in it. Without a window
     // nobody could close an advertisement, so headless runs script theirs.
@@ -172,8 +237,7 @@ int RunGame(const Options& options, FrameScript* script) {
     world.AddSystem(&renderer);
     UiOverlay overlay(host->Ui(), window != nullptr);
     renderer.AddOverlay(&overlay);
-    if (!window) host->Ui().SetScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
-    if (script) script->Screenshot = [&renderer](const fs::path& file) { renderer.RequestScreenshot(file); };
+    if (!window) host->Ui().SetScreenSize({1280.0f, 720.0f});
     if (!fs::exists(content / "scenes" / (std::string(engine::render::kDevGalleryScene) + ".json")))
         engine::render::RegisterDevGallery(world.Scenes());
     if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);
@@ -187,6 +251,7 @@ int RunGame(const Options& options, FrameScript* script) {
     // on real time, paced to the target frame rate or the display.
     const bool fixedStep = !window || options.screenshot;
     const int frames = options.frames > 0 ? options.frames
+                       : driven             ? kPlayFrameCap
                        : options.screenshot ? kScreenshotDefaultFrames
                        : window         ? -1
                                         : kHeadlessDefaultFrames;
@@ -195,7 +260,7 @@ int RunGame(const Options& options, FrameScript* script) {
     int ran = 0;
     // Only a run of known length reports its frames; the histogram is made before the first frame.
     std::unique_ptr<FrameStatistics> statistics;
-    if (frames > 0) statistics = std::make_unique<FrameStatistics>(FrameStatistics::WarmUpFor(frames));
+    if (frames > 0 && !driven) statistics = std::make_unique<FrameStatistics>(FrameStatistics::WarmUpFor(frames));
 
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
@@ -208,14 +273,18 @@ int RunGame(const Options& options, FrameScript* script) {
         world.Frame(fixedStep ? (fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f) : realDelta);
         if (world.Scenes().FailedLoads() > 0) return Fail("a scene failed to load (see the log above)");
         if (script) script->AfterFrame(ran, world);
+        if (script && script->Done()) {
+            ++ran;
+            break;
+        }
         if (levelPending) {
-            const auto started = StartLevel(*options.level);
+            const auto started = StartLevel(*options.level, options.seed);
             if (started && !started->empty()) return Fail(*started);
             if (!started && world.ActiveScene().Name() == start)
                 return Fail("--level: the start-up scene '" + start + "' ran no start-up steps, so there is no level list");
             levelPending = !started;
         }
-        if (input.QuitRequested() || (script && script->Finished())) {
+        if (input.QuitRequested()) {
             ++ran;
             break;
         }
@@ -232,7 +301,9 @@ int RunGame(const Options& options, FrameScript* script) {
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     engine::Log().info("Ran {} frames in {:.3f} s; scene '{}', {} objects; data in {}", ran, seconds,
                        world.ActiveScene().Name(), world.ObjectCount(), dataFolder.string());
-    if (statistics) engine::Log().info("Frames: {}; start-up {:.3f} s", statistics->Summary(engine::AllocationCounter::Installed()), startUp);
+    if (statistics)
+        engine::Log().info("Frames: {}; start-up {:.3f} s", statistics->Summary(engine::AllocationCounter::Installed()), startUp);
+    if (script) script->AtExit();
     return 0;
 }
 

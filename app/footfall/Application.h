@@ -2,9 +2,6 @@
 // The game process: opens the store, reads the build list, starts the first scene and runs frames.
 #include "app/footfall/Options.h"
 
-#include <filesystem>
-#include <functional>
-
 namespace engine {
 class World;
 }
@@ -17,13 +14,12 @@ namespace footfall {
 class FrameScript {
 public:
     virtual ~FrameScript() = default;
-    // Set by RunGame before the first frame and valid until it returns: writes the next drawn
-    // frame as a PNG (windowed runs).
-    std::function<void(const std::filesystem::path&)> Screenshot;
     virtual void BeforeFrame(int /*frame*/, engine::World& /*world*/) {}
     virtual void AfterFrame(int /*frame*/, engine::World& /*world*/) {}
-    // True ends the run after this frame, as a quit would.
-    virtual bool Finished() const { return false; }
+    // True once the script has seen enough: the run ends after this frame.
+    virtual bool Done() const { return false; }
+    // After the run, once everything else has been logged.
+    virtual void AtExit() {}
 };
 
 // Returns the process exit code: 0 after the requested frames or a quit, non-zero with a message

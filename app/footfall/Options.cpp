@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-
 namespace footfall {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
@@ -22,22 +20,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--ads", out.ads,
                    "Scripted advertising: every video watched, skipped, or none available (headless default: watch)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
-    std::string window;
-    cli.add_option("--window", window, "Window size in pixels, WIDTHxHEIGHT (default 1280x720; 720x1280 for a phone held upright)")
-        ->check([](const std::string& v) -> std::string {
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-                w > 16384 || h > 16384)
-                return "expected WIDTHxHEIGHT, each 64 to 16384, such as 720x1280";
-            return "";
-        });
+    cli.add_flag("--bot", out.bot, "A bot plays the level (--level, default 1) and prints its report as the last line")
+        ->excludes("--scene");
+    cli.add_option("--bot-limit", out.botLimit, "Seconds of level time before the bot gives up (default: 3 x the level's time)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--record", out.record, "Write the bot's play (seed and per-frame actions) to this file")->needs("--bot");
+    cli.add_option("--replay", out.replay, "Play a recording back (its seed and level)")->excludes("--bot")->excludes("--scene");
     try {
         cli.parse(argc, argv);
-        if (!window.empty()) {
-            char x = 0;
-            std::sscanf(window.c_str(), "%d%c%d", &out.windowWidth, &x, &out.windowHeight);
-        }
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }

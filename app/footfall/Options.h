@@ -16,9 +16,11 @@ struct Options {
     std::optional<int> level;             // after the start-up scene's steps, play the level of this number
     std::optional<std::string> culture;   // number and date formats; else FOOTFALL_CULTURE, else en-US
     std::optional<std::string> screenshot;  // write the last frame (--frames, default 60) here as PNG
+    bool bot = false;                     // a bot plays the level (--level, default 1) and reports
+    std::optional<float> botLimit;        // level-clock seconds before the bot gives up; else 3 × the level's time
+    std::optional<std::string> record;    // write the bot's play here
+    std::optional<std::string> replay;    // play a recording back
     std::optional<std::string> ads;       // "watch", "skip" or "none": scripted ads; else headless watch, windowed the overlay
-    int windowWidth = 1280;               // --window WxH: the window's size in pixels
-    int windowHeight = 720;
 };
 
 // Parses argv. On --help or a bad option returns the exit code to end with (message printed).

@@ -24,7 +24,13 @@ float KeyAxis(const engine::input::Keyboard& k, Key minus1, Key minus2, Key plus
     return v;
 }
 
+const engine::input::InputSource* driver = nullptr;
+
 }  // namespace
+
+void PlayerInput::SetDriver(const engine::input::InputSource* source) { driver = source; }
+
+const engine::input::InputSource* PlayerInput::Driver() { return driver; }
 
 void PlayerInput::OnCreate() {
     _run = engine::Subscription::Make<&PlayerInput::OnRun>(flow::GameManager::OnRun(), this);
@@ -81,7 +87,8 @@ glm::vec2 PlayerInput::MouseLook() const {
 }
 
 glm::vec2 PlayerInput::GetVector2(std::string_view actionName) const {
-    const glm::vec2 touch = touchInput ? touchInput->GetVector2(actionName) : glm::vec2(0.0f);
+    glm::vec2 touch = touchInput ? touchInput->GetVector2(actionName) : glm::vec2(0.0f);
+    if (driver) touch += driver->GetVector2(actionName);
     const InputSystem* input = InputSystem::Current();
     if (actionName == moveAction) {
         glm::vec2 v = touch;
@@ -104,6 +111,7 @@ glm::vec2 PlayerInput::GetVector2(std::string_view actionName) const {
 
 bool PlayerInput::GetBool(std::string_view actionName) const {
     if (touchInput && touchInput->GetBool(actionName)) return true;
+    if (driver && driver->GetBool(actionName)) return true;
     if (actionName != kickAction) return false;
     const InputSystem* input = InputSystem::Current();
     if (!input) return false;

@@ -6,7 +6,8 @@
 //   "Camera"  look region + mouse look + right stick (vertical flipped with invert look)
 //   "Kick"    on-screen button, Space, left mouse button (mouse look only), south button,
 //             right trigger
-// Every other name goes to the on-screen controls alone.
+// Every other name goes to the on-screen controls alone. A program that steers as a person
+// would (the bot, a replayed recording) is merged in like one more device (SetDriver).
 //
 // Mouse look: while the mouse-look option is on, the window has focus and the level is being
 // played (running, the player alive, not finished), the mouse is held in relative mode and its
@@ -44,6 +45,10 @@ public:
 
     // Whether the mouse is held for looking now.
     bool MouseCaptured() const;
+
+    // The process-wide program driver, or nullptr; it must outlive its installation.
+    static void SetDriver(const engine::input::InputSource* driver);
+    static const engine::input::InputSource* Driver();
 
     void OnCreate() override;
     void OnStart() override;

@@ -242,7 +242,7 @@ TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
     ASSERT_TRUE(w.Scenes().LoadScene(0));
     ASSERT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "0_Menu"; }, 120));
     game.world->Step();
-    auto* levels = test::At(w, "LevelView")->GetComponent<game::ui::LevelView>();
+    auto* levels = At(w, "LevelView")->GetComponent<game::ui::LevelView>();
     ASSERT_NE(levels, nullptr);
     EXPECT_FALSE(levels->IsOpened());
 
@@ -250,9 +250,9 @@ TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
     ASSERT_TRUE(levels->IsOpened());
     engine::Transform& grid = levels->parent->GetTransform();
     ASSERT_EQ(grid.ChildCount(), 3u);  // the three levels of the list, on the first location
-    EXPECT_TRUE(test::At(w, "LevelView/Content/Tabs/Depot/Outline")->ActiveSelf());
+    EXPECT_TRUE(At(w, "LevelView/Content/Tabs/Depot/Outline")->ActiveSelf());
     engine::Object* second = &grid.GetChild(1)->GetObject();
-    EXPECT_TRUE(test::At(w, "LevelView/Content/Grid/" + second->Name())) << "tiles are named after their template";
+    EXPECT_TRUE(At(w, "LevelView/Content/Grid/" + second->Name())) << "tiles are named after their template";
     EXPECT_EQ(second->GetTransform().GetChild(2)->GetObject().Name(), "Closed");
     EXPECT_TRUE(second->GetTransform().GetChild(2)->GetObject().ActiveSelf()) << "level 2 starts closed";
 
@@ -278,28 +278,28 @@ TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
     game.RemoveEnemies();  // a walk to the finish, with nobody in the way
     ASSERT_TRUE(game.Click("StartView/Content/Run"));
     EXPECT_FALSE(GameManager::IsPause());
-    EXPECT_FALSE(test::At(w, "StartView/Content")->ActiveSelf());
+    EXPECT_FALSE(At(w, "StartView/Content")->ActiveSelf());
 
     WalkForward walk;
     auto* brain = GameManager::Player->brain.Get();
     brain->inputComponent = nullptr;
     brain->input = &walk;
-    auto* finish = test::At(w, "FinishView")->GetComponent<game::ui::FinishView>();
+    auto* finish = At(w, "FinishView")->GetComponent<game::ui::FinishView>();
     ASSERT_NE(finish, nullptr);
     ASSERT_TRUE(game.StepUntil([&] { return finish->IsOpened(); }, 60 * 20)) << "the finish screen never opened";
     EXPECT_EQ(finish->coinsStatText->GetText(), "60$");
     EXPECT_EQ(finish->entityStatText->GetText(), "0/0");
     for (auto& star : finish->stars) EXPECT_TRUE(star->ActiveSelf());
-    EXPECT_EQ(test::At(w, "FinishView/Content/Panel/Title")->GetComponent<engine::ui::Text>()->GetText(), "LEVEL COMPLETE");
+    EXPECT_EQ(At(w, "FinishView/Content/Panel/Title")->GetComponent<engine::ui::Text>()->GetText(), "LEVEL COMPLETE");
     w.Step();
 
-    const engine::Ref<engine::Object> oldStart = test::At(w, "StartView");
+    const engine::Ref<engine::Object> oldStart = At(w, "StartView");
     ASSERT_TRUE(game.Click("FinishView/Content/Panel/Buttons/Next"));
-    ASSERT_TRUE(game.StepUntil([&] { return !oldStart && test::At(w, "StartView"); }, 5));
+    ASSERT_TRUE(game.StepUntil([&] { return !oldStart && At(w, "StartView"); }, 5));
     EXPECT_EQ(LevelManager::CurrentLevelIndex(), 1);
     w.Step();
     EXPECT_EQ(w.ActiveScene().Name(), "1_Game");
-    EXPECT_TRUE(test::At(w, "StartView/Content")->ActiveSelf()) << "level 2 waits at its start screen";
+    EXPECT_TRUE(At(w, "StartView/Content")->ActiveSelf()) << "level 2 waits at its start screen";
     EXPECT_EQ(game.store.GetInt("LEVEL_IS_OPENED_2"), 1);
 }
 

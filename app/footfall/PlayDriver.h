@@ -1,0 +1,75 @@
+#pragma once
+// PlayDriver: plays a level without a person. --bot lets BotInput steer; --replay serves the
+// actions of a recording back frame by frame; --record writes what the bot did. Frames are
+// counted from the game scene's first frame with a player, so start-up and the loader, whose
+// pace is not the game's, play no part: every 50 of them a line "state hash <frame> <16 hex>"
+// sums up the game (the player's and every enemy's position and health, the coins, the level
+// clock), and two plays of one recording print the same lines. When the play is over the
+// driver says so; its report is the last line printed.
+#include "app/footfall/Application.h"
+#include "engine/input/InjectedEventSource.h"
+#include "game/player/ActionFrame.h"
+#include "game/player/BotInput.h"
+#include "game/player/PlayReport.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace footfall {
+
+// One frame of a recording: the actions, and the screen touches pushed before it.
+struct RecordedFrame {
+    game::player::ActionFrame actions;
+    std::vector<engine::input::InputEvent> touches;
+};
+
+struct Recording {
+    std::uint64_t seed = 0;
+    int level = 0;
+    std::vector<RecordedFrame> frames;  // frames[i] is game frame i + 1
+
+    // Throws std::runtime_error naming the file and line of what is wrong.
+    static Recording Load(const std::filesystem::path& file);
+};
+
+class PlayDriver final : public FrameScript {
+public:
+    struct Settings {
+        int level = 1;
+        std::uint64_t seed = 1;
+        float limit = 0.0f;                    // level-clock seconds; 0: three times the level's time
+        const Recording* replay = nullptr;     // play this back instead of the bot
+        std::filesystem::path record;          // write the bot's play here (empty: no recording)
+    };
+
+    // Throws std::runtime_error when the recording file cannot be written.
+    PlayDriver(const Settings& settings, engine::input::InjectedEventSource& screen, std::FILE* out = stdout);
+    ~PlayDriver() override;
+
+    void BeforeFrame(int frame, engine::World& world) override;
+    void AfterFrame(int frame, engine::World& world) override;
+    bool Done() const override { return _done; }
+    void AtExit() override;
+
+    // The state hash of the world as it stands now.
+    static std::uint64_t StateHash(engine::World& world);
+
+private:
+    void Record(const RecordedFrame& frame);
+
+    Settings _settings;
+    engine::input::InjectedEventSource& _screen;
+    std::FILE* _out;
+    std::unique_ptr<game::player::BotInput> _bot;
+    game::player::ActionFrameInput _replay;
+    game::player::PlayReport _report;
+    std::FILE* _recordFile = nullptr;
+    int _gameFrame = 0;
+    bool _done = false;
+};
+
+}  // namespace footfall

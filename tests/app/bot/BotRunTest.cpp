@@ -1,0 +1,138 @@
+// The bot through the real executable: it finishes the shipped levels, says so honestly when it
+// dies or runs out of time, and a recording of its play replays to the same states.
+#include "tests/support/SourceDir.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Played {
+    int code = -1;
+    std::vector<std::string> lines;  // stdout
+
+    nlohmann::json Report() const {
+        if (lines.empty()) return nlohmann::json();
+        return nlohmann::json::parse(lines.back(), nullptr, false);
+    }
+    std::vector<std::string> Hashes() const {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.rfind("state hash ", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+Played Footfall(const std::string& args, const fs::path& data) {
+    const std::string command = std::string(FOOTFALL_EXECUTABLE) + " --headless --data-dir '" + data.string() + "' " + args + " 2>/dev/null";
+    Played run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    std::string line;
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+        line += buffer.data();
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            run.lines.push_back(line);
+            line.clear();
+        }
+    }
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(BotRun, FinishesEveryShippedLevelOnThreeSeeds) {
+    for (int level = 1; level <= 3; ++level) {
+        for (int seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            test::TempDir data("footfall-bot");
+            const Played run = Footfall("--level " + std::to_string(level) + " --bot --seed " + std::to_string(seed), data.Path());
+            ASSERT_EQ(run.code, 0);
+            const nlohmann::json report = run.Report();
+            ASSERT_TRUE(report.is_object()) << (run.lines.empty() ? "no output" : run.lines.back());
+            EXPECT_EQ(report["level"], level);
+            EXPECT_EQ(report["seed"], seed);
+            EXPECT_EQ(report["result"], "finished");
+            EXPECT_GE(report["stars"].get<int>(), 1);
+            EXPECT_GT(report["health"].get<int>(), 0);
+            EXPECT_GT(report["time"].get<double>(), 2.0);
+            EXPECT_GT(report["kicks"].get<int>() + report["shots"].get<int>(), 0) << "it fought its way through";
+        }
+    }
+}
+
+// A player with one health dies at the first blow of level 1's grunt; a limit of one second of
+// level time ends the run before the finish. Neither is reported as a finish.
+TEST(BotRun, ReportsDeathAndTimeoutAsTheyAre) {
+    test::TempDir scratch("footfall-bot-fragile");
+    const fs::path content = scratch / "content";
+    fs::copy(test::SourceDir() / "content", content, fs::copy_options::recursive);
+    const fs::path player = content / "templates" / "player.json";
+    std::ifstream in(player);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    const std::string fragile = std::regex_replace(text.str(), std::regex(R"("health": 3, "maxHeath": 3)"), R"("health": 1, "maxHeath": 1)");
+    ASSERT_NE(fragile, text.str()) << "the player template's health moved";
+    std::ofstream(player) << fragile;
+
+    test::TempDir data("footfall-bot-data");
+    const Played died = Footfall("--content '" + content.string() + "' --level 1 --bot --seed 1", data.Path());
+    ASSERT_EQ(died.code, 0);
+    const nlohmann::json report = died.Report();
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["result"], "died");
+    EXPECT_EQ(report["health"], 0);
+    EXPECT_EQ(report["stars"], 0);
+
+    test::TempDir data2("footfall-bot-data");
+    const Played late = Footfall("--level 1 --bot --seed 1 --bot-limit 1", data2.Path());
+    ASSERT_EQ(late.code, 0);
+    EXPECT_EQ(late.Report()["result"], "timeout");
+    EXPECT_GE(late.Report()["time"].get<double>(), 1.0);
+}
+
+TEST(BotRun, ARecordingReplaysToTheSameStates) {
+    test::TempDir scratch("footfall-replay");
+    const fs::path file = scratch / "level2.rec";
+    const Played recorded = Footfall("--level 2 --bot --seed 2 --record '" + file.string() + "'", scratch / "a");
+    ASSERT_EQ(recorded.code, 0);
+    ASSERT_GE(recorded.Hashes().size(), 10u);
+    const Played replayed = Footfall("--replay '" + file.string() + "'", scratch / "b");
+    ASSERT_EQ(replayed.code, 0);
+    EXPECT_EQ(replayed.Hashes(), recorded.Hashes());
+    EXPECT_EQ(replayed.Report(), recorded.Report());
+
+    // A damaged recording is refused where it is damaged.
+    std::ifstream in(file);
+    std::string header, first;
+    std::getline(in, header);
+    std::getline(in, first);
+    std::ofstream(scratch / "bad.rec") << header << "\n" << first << "\n[9, 0, 1]\n";
+    const std::string command = std::string(FOOTFALL_EXECUTABLE) + " --headless --data-dir '" + (scratch / "c").string() +
+                                "' --replay '" + (scratch / "bad.rec").string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string all;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) all += buffer.data();
+    EXPECT_NE(pclose(pipe), 0);
+    EXPECT_NE(all.find("bad.rec:3:"), std::string::npos) << all;
+}
+
+}  // namespace
