@@ -57,6 +57,9 @@ public:
     ClearFlags clearFlags = ClearFlags::SolidColor;
     math::Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     ViewportRect rect;
+    // Drawn after the interface (the render overlays) instead of before it, still in depth order:
+    // for 3D models that screens show on top of their panels.
+    bool afterInterface = false;
 
     void OnEnable() override;
     void OnDisable() override;

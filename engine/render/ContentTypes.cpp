@@ -302,7 +302,7 @@ void ViewportRect::Describe(data::Fields<ViewportRect>& f) {
 void Camera::Describe(data::Fields<Camera>& f) {
     f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)("farClipPlane", &Camera::farClipPlane)(
         "cullingMask", &Camera::cullingMask)("depth", &Camera::depth)("clearFlags", &Camera::clearFlags)(
-        "backgroundColor", &Camera::backgroundColor)("rect", &Camera::rect);
+        "backgroundColor", &Camera::backgroundColor)("rect", &Camera::rect)("afterInterface", &Camera::afterInterface);
 }
 
 void Light::Describe(data::Fields<Light>& f) { f("color", &Light::color)("intensity", &Light::intensity); }

@@ -68,15 +68,19 @@ void RenderSystem::Render() {
     }
 
     _backend.BeginFrame();
-    if (registry) {
+    const auto drawCameras = [&](bool afterInterface) {
+        if (!registry) return;
         const Environment environment = DrawListBuilder::EnvironmentOf(*registry);
         for (Camera* camera : _cameras) {
+            if (camera->afterInterface != afterInterface) continue;
             camera->SetTargetSize(size.x, size.y);
             _builder.Build(*camera, *registry, environment, _list);
             _backend.Draw(_list);
         }
-    }
+    };
+    drawCameras(false);
     for (RenderOverlay* overlay : _overlays) overlay->DrawOverlay(_backend, size);
+    drawCameras(true);
 
     if (_captureRequested) {
         _captureRequested = false;

@@ -103,6 +103,9 @@ SpriteAtlas::SpriteAtlas(AtlasTexture& atlas) {
         {"ring", 128, 128, glm::vec4(0.0f),
          [u](glm::vec2 p) { return ShapeSample{std::abs(glm::length(p) - 0.42f * u) - 0.06f * u}; }},
         {"star", 128, 128, glm::vec4(0.0f), [star](glm::vec2 p) { return ShapeSample{Polygon(p, star)}; }},
+        // An empty slot beside full stars (the health row).
+        {"star_outline", 128, 128, glm::vec4(0.0f),
+         [star, u](glm::vec2 p) { return ShapeSample{std::abs(Polygon(p, star)) - 0.035f * u}; }},
         {"arrow", 128, 128, glm::vec4(0.0f), [arrow](glm::vec2 p) { return ShapeSample{Polygon(p, arrow)}; }},
         {"heart", 128, 128, glm::vec4(0.0f),
          [](glm::vec2 p) {

@@ -1,6 +1,16 @@
 #include "game/ui/ContentTypes.h"
 
 #include "game/ui/AddCoinsButton.h"
+#include "game/ui/AmmoBar.h"
+#include "game/ui/AmmoItem.h"
+#include "game/ui/BalanceText.h"
+#include "game/ui/GameView.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/HitBar.h"
+#include "game/ui/PauseView.h"
+#include "game/ui/RewardIsRewardAvailableObserver.h"
+#include "game/ui/ScreenModelAnchor.h"
+#include "game/ui/StarFrame.h"
 #include "game/ui/BonusScale.h"
 #include "game/ui/BonusScaleCheck.h"
 #include "game/ui/BonusScaleItem.h"
@@ -47,6 +57,16 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<LanguageButton>("LanguageButton");
     r.Register<LocalizedText>("LocalizedText");
     r.Register<LocalizationBootstrap>("LocalizationBootstrap");
+    r.Register<AmmoBar>("AmmoBar");
+    r.Register<AmmoItem>("AmmoItem");
+    r.Register<BalanceText>("BalanceText");
+    r.Register<GameView>("GameView");
+    r.Register<HealthBar>("HealthBar");
+    r.Register<HitBar>("HitBar");
+    r.Register<PauseView>("PauseView");
+    r.Register<RewardIsRewardAvailableObserver>("RewardIsRewardAvailableObserver");
+    r.Register<StarFrame>("StarFrame");
+    r.Register<ScreenModelAnchor>("ScreenModelAnchor");
     r.AddContentCheck(&BonusScaleCheck::Run);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// A tier tab of the shop: its click shows its tier, its outline marks the tier shown.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/data/Fields.h"
+#include "game/feet/FootTierType.h"
+
+namespace game::feet {
+
+class ShopView;
+
+class TypeShopButton final : public engine::Component {
+public:
+    FootTierType footTierType = FootTierType::Common;
+    engine::Ref<engine::Object> outline;
+
+    void Init(ShopView* shopView);
+    void OnClick();
+    void SetSelected(bool isSelected);
+
+    static void Describe(engine::data::Fields<TypeShopButton>& f);
+
+private:
+    engine::Ref<ShopView> _shopView;
+};
+
+}  // namespace game::feet

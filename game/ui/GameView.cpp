@@ -1,0 +1,74 @@
+#include "game/ui/GameView.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/services/Services.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/Player.h"
+#include "game/services/EventManager.h"
+
+namespace game::ui {
+
+void GameView::OnCreate() {
+    View::OnCreate();
+    SetButtonShown(false);
+    if (!flow::LevelManager::HasCurrentLevel()) return;
+    if (flow::LevelManager::CurrentLevel().Number < kFirstOfferLevel) return;
+    if (weapons.empty()) {
+        // Nothing to hand out: no offer rather than a pick from an empty list.
+        engine::Log().warn("GameView '{}': no weapons listed, so no random-weapon offer", GetObject().Name());
+        return;
+    }
+    _run = engine::Subscription::Make<&GameView::StartSystem>(flow::GameManager::OnRun(), this);
+}
+
+void GameView::StartSystem() { StartRoutine(Refresh(startDelay)); }
+
+engine::Routine GameView::Refresh(float delay) {
+    co_await engine::Seconds{delay};
+    while (true) {
+        co_await engine::EndOfFrame{};
+        RefreshView();
+    }
+}
+
+void GameView::RefreshView() { SetButtonShown(engine::services::Services::Ads().IsRewardedVideoAvailable()); }
+
+void GameView::OnClick_RewardingGetRandomWeapon() {
+    SetButtonShown(false);
+    StopAllRoutines();
+    engine::Ref<GameView> self = this;
+    engine::services::Services::Ads().ShowRewardedVideo([self](bool complete) {
+        if (GameView* view = self.Get()) view->OnRewardComplete(complete);
+    });
+}
+
+void GameView::OnRewardComplete(bool complete) {
+    const player::Player* p = flow::GameManager::Player.Get();
+    if (complete && !weapons.empty() && p) {
+        engine::Random& r = random ? *random : engine::Random::Global();
+        const engine::data::TemplateRef& weapon = weapons[static_cast<std::size_t>(r.Range(0, static_cast<int>(weapons.size())))];
+        if (weapon) {
+            weapon->Instantiate(GetWorld(), p->GetTransform().Position(), engine::math::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+            const std::int32_t level = flow::LevelManager::HasCurrentLevel() ? flow::LevelManager::CurrentLevel().Number : 0;
+            services::EventManager::Send("ad_get_random_weapon", {{"level", level}, {"time", flow::GameManager::GameTime()}});
+        }
+    }
+    StartRoutine(Refresh(nextDelay));
+}
+
+void GameView::SetButtonShown(bool shown) {
+    if (engine::ui::Button* b = randomWeaponButton.Get()) b->GetObject().SetActive(shown);
+}
+
+void GameView::Describe(engine::data::Fields<GameView>& f) {
+    f.Base<View>();
+    f("startDelay", &GameView::startDelay, 3.0f)("nextDelay", &GameView::nextDelay, 8.0f)(
+        "randomWeaponButton", &GameView::randomWeaponButton)("weapons", &GameView::weapons);
+    f.Method("OnClick_RewardingGetRandomWeapon", &GameView::OnClick_RewardingGetRandomWeapon)
+        .Method("StartSystem", &GameView::StartSystem)
+        .Method("RefreshView", &GameView::RefreshView);
+}
+
+}  // namespace game::ui
