@@ -33,11 +33,11 @@ void ShopItem::Init(const FootRef& footData, const glm::vec4& color) {
     _footData = footData;
     if (engine::ui::Image* icon = iconImage.Get()) icon->SetColor(color);
     RefreshStatus();
-    if (!_subscribed && _footData) {
-        FootManager::OnChangedCurrent().Add<&ShopItem::RefreshStatus>(this);
-        _footData->OnChanged().Add<&ShopItem::RefreshStatus>(this);
-        _subscribed = true;
-    }
+    _current.Reset();
+    _changed.Reset();
+    if (!_footData) return;
+    _current = engine::Subscription::Make<&ShopItem::RefreshStatus>(FootManager::OnChangedCurrent(), this);
+    _changed = engine::Subscription::Make<&ShopItem::RefreshStatus>(_footData->OnChanged(), this);
 }
 
 void ShopItem::RefreshStatus() {
@@ -79,10 +79,8 @@ void ShopItem::OnClick() {
 }
 
 void ShopItem::OnDestroy() {
-    if (!_subscribed) return;
-    FootManager::OnChangedCurrent().Remove<&ShopItem::RefreshStatus>(this);
-    if (_footData) _footData->OnChanged().Remove<&ShopItem::RefreshStatus>(this);
-    _subscribed = false;
+    _changed.Reset();
+    _current.Reset();
 }
 
 void ShopItem::Describe(engine::data::Fields<ShopItem>& f) {

@@ -6,6 +6,7 @@
 // (a rig with a FootAnimator) under `footParent`, rebuilt at every refresh: when any foot
 // becomes current and when this foot's ownership changes. The model is drawn on the layer "UI".
 #include "engine/core/Component.h"
+#include "engine/core/Notification.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Template.h"
@@ -43,9 +44,12 @@ public:
     static void Describe(engine::data::Fields<ShopItem>& f);
 
 private:
-    FootRef _footData;
+    FootRef _footData;  // held, so its notification outlives the subscription below
     engine::Ref<engine::Object> _model;
-    bool _subscribed = false;
+    // Tiles are made under a closed shop, where no hook of theirs may run before the scene ends:
+    // the subscriptions go with the component itself.
+    engine::Subscription _current;
+    engine::Subscription _changed;
 };
 
 // Puts every direct child of a model on the layer "UI", where screens draw their 3D models.

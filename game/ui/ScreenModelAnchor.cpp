@@ -15,9 +15,8 @@ engine::render::Camera* ScreenModelAnchor::FindCamera() {
     if (engine::render::Camera* c = camera.Get()) return c;
     std::vector<engine::render::Camera*> cameras;
     GetWorld().FindObjectsOfType(cameras);
-    const std::uint32_t bit = engine::render::LayerBit(GetObject().Layer());
     for (engine::render::Camera* c : cameras)
-        if (c->afterInterface && (c->cullingMask.bits & bit)) {
+        if (c->afterInterface) {
             camera = c;
             return c;
         }
@@ -34,7 +33,10 @@ void ScreenModelAnchor::OnLateUpdate() {
     const float viewHeight = 2.0f * distance * std::tan(glm::radians(c->fieldOfView) * 0.5f);
     const float pixels = static_cast<float>(c->PixelHeight());
     if (pixels <= 0.0f || modelHeight <= 0.0f) return;
-    const float scale = viewHeight * screen.Height() / pixels / modelHeight;
+    // The rectangle is drawn scaled by this very transform: measure it as it would be unscaled.
+    const float own = GetTransform().LocalScale().y;
+    const float height = own > 0.0f ? screen.Height() / own : screen.Height();
+    const float scale = viewHeight * height / pixels / modelHeight;
     GetTransform().SetLocalScale(glm::vec3(scale));
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // Holds a 3D model where a screen shows it: every late frame the object moves to the point the
 // camera sees at the centre of the object's rectangle, `distance` in front of it, and is scaled
-// so that `modelHeight` metres of the model span the rectangle's height. Its rotation is left to
-// others (a shop tile turns the model under it).
+// so that `modelHeight` metres of the model span the rectangle's height (the rectangle measured
+// without that scale, which the interface applies to it too). Its rotation is left to others (a
+// shop tile turns the model under it). Give it a rectangle with a centred pivot.
 //
 // Models drawn this way sit on a layer that only a camera drawn after the interface sees
-// (Camera::afterInterface); left unset, `camera` is the first such camera that sees the
-// object's layer.
+// (Camera::afterInterface); left unset, `camera` is the first such camera found.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"

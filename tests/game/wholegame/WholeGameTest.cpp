@@ -27,6 +27,10 @@
 #include "game/player/Weapon.h"
 #include "game/player/WeaponCollectable.h"
 #include "game/feet/FootManager.h"
+#include "game/feet/GiftView.h"
+#include "game/feet/ShopView.h"
+#include "game/player/Foot.h"
+#include "game/ui/StarFrame.h"
 #include "game/player/CameraControl.h"
 #include "game/player/FootControl.h"
 #include "tests/support/ActionInput.h"
@@ -347,4 +351,68 @@ TEST(WholeGame, AKickSendsALevelCrateFlyingWithTheStartFoot) {
     EXPECT_GT(fastest, 2.5f) << "6 of impulse on a crate of 1.5";
     game.world->Step(60);
     EXPECT_GT(body->Position().z - start.z, 0.5f) << "it went where the kick sent it";
+}
+
+TEST(WholeGame, CoinsOfLevelsOneToThreeBuyAFootInTheShopAndLevelTwoIsPlayedWithIt) {
+    test::TempDir scratch("footfall-shop");
+    GameProcess game(scratch.Path());
+    test::TestWorld& w = *game.world;
+    ASSERT_TRUE(w.Scenes().LoadScene(0));
+    ASSERT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "0_Menu"; }, 120));
+    WalkForward walk;
+    const auto play = [&](int index) {
+        LevelManager::LoadLevel(LevelManager::Levels()[static_cast<std::size_t>(index)]);
+        EXPECT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "1_Game" && At(w, "StartView"); }, 5));
+        w.Step();
+        EXPECT_TRUE(game.Click("StartView/Content/Run"));
+        auto* brain = GameManager::Player->brain.Get();
+        brain->inputComponent = nullptr;
+        brain->input = &walk;
+        auto* finish = At(w, "FinishView")->GetComponent<game::ui::FinishView>();
+        return game.StepUntil([&] { return finish->IsOpened(); }, 60 * 30);
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(play(i)) << "level " << i + 1 << " never finished";
+    const std::int32_t earned = game::flow::BalanceManager::Coins();
+    ASSERT_GE(earned, 100) << "three levels pay for a common foot";
+
+    ASSERT_TRUE(game.Click("FinishView/Content/Panel/Buttons/Menu"));
+    ASSERT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "0_Menu" && At(w, "ShopView"); }, 200));
+    w.Step();
+    ASSERT_TRUE(game.Click("MenuView/Content/Buttons/Shop"));
+    auto* shop = At(w, "ShopView")->GetComponent<game::feet::ShopView>();
+    ASSERT_TRUE(shop->IsOpened());
+    EXPECT_EQ(shop->priceText->GetText(), "100$");
+    EXPECT_EQ(At(w, "ShopView/Content/Balance/Value")->GetComponent<engine::ui::Text>()->GetText(), std::to_string(earned));
+    ASSERT_TRUE(game.Click("ShopView/Content/Actions/Buy"));
+    EXPECT_EQ(game::flow::BalanceManager::Coins(), earned - 100);
+    EXPECT_EQ(At(w, "ShopView/Content/Balance/Value")->GetComponent<engine::ui::Text>()->GetText(), std::to_string(earned - 100));
+    auto* gift = At(w, "GiftView")->GetComponent<game::feet::GiftView>();
+    ASSERT_TRUE(gift->IsOpened());
+    const game::feet::FootRef bought = gift->Foot();
+    ASSERT_TRUE(bought);
+    EXPECT_NE(bought->ID, "sneaker");
+    EXPECT_FALSE(gift->nameText->GetText().empty());
+    EXPECT_FALSE(shop->parent->GetObject().ActiveSelf()) << "the tiles step aside for the gift's model";
+    ASSERT_TRUE(game.Click("GiftView/Content/Panel/Select"));
+    EXPECT_FALSE(gift->IsOpened());
+    EXPECT_TRUE(shop->parent->GetObject().ActiveSelf());
+    EXPECT_EQ(game::feet::FootManager::CurrentFoot(), bought);
+    EXPECT_EQ(game.store.GetString("CURRENT_FOOT"), bought->ID);
+    w.Step();
+    ASSERT_TRUE(game.Click("ShopView/Content/Back"));
+    EXPECT_FALSE(shop->IsOpened());
+
+    ASSERT_TRUE(play(1)) << "level 2 with the bought foot";
+    auto* foot = w.FindObjectOfType<game::player::Foot>();
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(foot->Data(), bought);
+    auto* stars = At(w, "GameView/Content/Health")->GetComponent<game::ui::StarFrame>();
+    ASSERT_NE(stars, nullptr);
+    for (const auto& s : stars->stars) EXPECT_EQ(s->GetSprite(), stars->on) << "a full row at the finish";
+    EXPECT_EQ(At(w, "GameView/Content/Balance/Value")->GetComponent<engine::ui::Text>()->GetText(),
+              std::to_string(game::flow::BalanceManager::Coins()));
+    std::ifstream in(scratch.Path() / "events.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"game_open_shop\""), std::string::npos) << text.str();
 }
