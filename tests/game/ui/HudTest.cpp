@@ -198,11 +198,16 @@ TEST_F(Hud, TheAmmunitionRowFollowsPickUpShotsAndDropAndBobsOutOfStep) {
     };
     EXPECT_EQ(shown(), 0) << "no gun, no cartridges";
 
-    const auto gun = Template("templates/gun.json", R"({"name": "Gun", "components": [{"$type": "Weapon", "ammo": 3}]})");
-    const auto big = Template("templates/big.json", R"({"name": "Big", "components": [{"$type": "Weapon", "ammo": 9}]})");
     const auto thing = Template("templates/thing.json", R"({"name": "Thing"})");
+    const auto gunWith = [&](const char* path, int ammo) {
+        return Template(path, R"({"name": "Gun", "components": [{"$type": "Animator"}, {"$type": "Weapon", "ammo": )" + std::to_string(ammo) +
+                                  R"(, "dropTemplate": "templates/thing.json", "bulletEnd": ".", "bulletTemplate": "templates/thing.json",
+                                  "Animator": {"object": ".", "component": "Animator"}}]})");
+    };
+    const auto gun = gunWith("templates/pistol.json", 8);
+    const auto big = gunWith("templates/smg.json", 24);
     ASSERT_TRUE(hand->TrySetItem(gun));
-    EXPECT_EQ(shown(), 3) << "picking up shows the count at once";
+    EXPECT_EQ(shown(), 4) << "picking up shows the count at once, all four items for 8";
     auto* weapon = hand->CurrentItem()->GetComponent<game::player::Weapon>();
     weapon->ammo = 2;
     weapon->OnChangedAmmo.Raise();
