@@ -1,5 +1,10 @@
 // The brain on the shipped enemy kinds: state switches, sighting, death as a ragdoll, the dance.
 #include "engine/anim/Animator.h"
+#include "engine/data/Assets.h"
+#include "engine/data/ContentError.h"
+#include "engine/data/MemoryFileSource.h"
+#include "engine/types/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "game/ai/AIActionContainer.h"
 #include "game/ai/AgressiveState.h"
 #include "game/ai/AnimationAction.h"
@@ -175,6 +180,32 @@ TEST_F(BrainTest, ARoarOnLayerZeroCutShortByTheDanceEndsSoTheBruteFightsOnAfterT
         struckAgain = slam->IsWorking();
     }
     EXPECT_TRUE(struckAgain);
+}
+
+}  // namespace aitest
+
+namespace aitest {
+
+TEST(EnemyContent, AnEnemyWhosePartsAreNotAllSetIsRefusedWhereItIsWritten) {
+    engine::data::TypeRegistry types;
+    engine::RegisterEngineTypes(types);
+    game::RegisterGameTypes(types);
+    auto files = std::make_shared<engine::data::MemoryFileSource>();
+    files->Set("templates/e.json", R"({"name": "E", "components": [
+        {"$type": "EntityBrain", "movement": null},
+        {"$type": "PatrolState", "Points": [{"Delay": 1}]},
+        {"$type": "BulletAttackAIAction"}]})");
+    engine::data::Assets assets(files, types);
+    try {
+        assets.LoadTemplate("templates/e.json");
+        FAIL() << "loaded";
+    } catch (const engine::data::ContentError& e) {
+        const std::string text = e.what();
+        for (const char* part : {"EntityBrain needs 'entity' set", "/components/0/movement: EntityBrain needs 'movement' set",
+                                 "PatrolState needs 'Brain' set", "PatrolPoint needs 'Transform' set",
+                                 "BulletAttackAIAction needs 'bulletTemplate' set"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
 }
 
 }  // namespace aitest
