@@ -1,5 +1,7 @@
 #include "game/feet/FootManager.h"
 
+#include "engine/math/Scalar.h"
+
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "game/core/Utility.h"
@@ -155,10 +157,8 @@ void FootManager::SetAdShowCount(std::int32_t count) {
 }
 
 std::int32_t FootManager::GetPrice(std::int32_t basePrice, float factor) {
-    const double price = std::trunc(static_cast<double>(basePrice) * static_cast<double>(factor));
-    if (std::isnan(price) || price <= 0.0) return 0;
-    if (price >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(price);
+    // The factor is remote: the engine's saturating conversion, never below a free foot.
+    return std::max(0, engine::math::TruncateToInt(static_cast<float>(basePrice) * factor));
 }
 
 engine::Notification<const FootRef&>& FootManager::OnGiven() { return S().onGiven; }

@@ -1,5 +1,7 @@
 #include "game/ui/FinishView.h"
 
+#include "engine/math/Scalar.h"
+
 #include "engine/core/Culture.h"
 #include "engine/services/Services.h"
 #include "game/flow/BalanceManager.h"
@@ -62,7 +64,7 @@ engine::Routine FinishView::BonusRoutine() {
 
 void FinishView::OnBonusAdComplete(engine::Ref<FinishView> view, float factor, std::int32_t coins, bool complete) {
     if (complete) {
-        flow::BalanceManager::TryChangeCoins(static_cast<std::int32_t>((factor - 1.0f) * static_cast<float>(coins)));
+        flow::BalanceManager::TryChangeCoins(engine::math::TruncateToInt((factor - 1.0f) * static_cast<float>(coins)));
         if (FinishView* v = view.Get())
             if (engine::ui::Text* t = v->coinsStatText.Get())
                 t->SetText(t->GetText() + " x " + engine::FormatFloat(factor));
