@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 using engine::Component;
@@ -135,5 +137,42 @@ void BM_RoutineStartAndFinish(benchmark::State& state) {
 BENCHMARK(BM_RoutineStartAndFinish);
 
 }  // namespace
+
+// Tearing down a world of `roots` root objects (each with a component that has a destroy hook),
+// and replacing a scene of as many: both must be linear in the objects.
+struct Farewell : Component {
+    void OnDestroy() override { benchmark::DoNotOptimize(this); }
+};
+
+void BM_TeardownRoots(benchmark::State& state) {
+    const int roots = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        for (int i = 0; i < roots; ++i) world->CreateObject()->AddComponent<Farewell>();
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.counters["roots"] = roots;
+}
+BENCHMARK(BM_TeardownRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SceneReplaceRoots(benchmark::State& state) {
+    const int roots = static_cast<int>(state.range(0));
+    engine::World world;
+    world.Scenes().SetBuildList({"big", "empty"});
+    world.Scenes().Register("big", [roots](engine::World& w) {
+        for (int i = 0; i < roots; ++i) w.CreateObject()->AddComponent<Farewell>();
+    });
+    world.Scenes().Register("empty", [](engine::World&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Scenes().LoadSceneNow("big");
+        state.ResumeTiming();
+        world.Scenes().LoadSceneNow("empty");
+    }
+    state.counters["roots"] = roots;
+}
+BENCHMARK(BM_SceneReplaceRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

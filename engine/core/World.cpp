@@ -24,11 +24,10 @@ World::World()
 }
 
 World::~World() {
-    // Tear down with hooks so subscriptions and static registrations are released.
-    for (Scene* scene : {_active, &_survivors}) {
-        std::vector<Transform*> roots = scene->_roots;
-        for (Transform* t : roots) RemoveObjectNow(t->GetObject());
-    }
+    // Tear down with hooks so subscriptions and static registrations are released: one removal,
+    // so destroy hooks may still reach anything else of either scene.
+    Scene* scenes[] = {_active, &_survivors};
+    RemoveNow({}, scenes);
     FreeZombies();
     if (g_current == this) g_current = _previousCurrent;
 }
@@ -187,39 +186,63 @@ void World::DestroyImmediate(Component* component) {
 
 void World::RemoveObjectNow(Object& root) {
     if (root._removed) return;
-    std::vector<Object*> all;
-    CollectSubtree(root, all);
-    for (Object* o : all) {
-        if (o->_removed) continue;
-        for (std::size_t i = 0; i < o->_components.size(); ++i) {
-            Component& c = *o->_components[i];
-            if (c._removed) continue;
-            if (c._live) LeaveLive(c);
-            c.StopAllRoutines();
-            c._removed = true;
-            if (c._created) HookFailures::Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
-            c.RevokeHandle();
-        }
-    }
-    root._transform.Detach();
-    for (Object* o : all) {
-        if (o->_removed) continue;
-        o->_removed = true;
-        o->_activeInHierarchy = false;
-        o->RevokeHandle();
-        _objects[o->_index] = nullptr;
-        --_liveObjects;
-    }
-    // Memory goes after the frame's destructions: a hook of the removed object may be running.
-    _zombieObjects.push_back(&root);
+    Object* roots[] = {&root};
+    RemoveNow(roots, {});
 }
 
-void World::RemoveComponentNow(Component& c) {
+void World::RunRemovalHooks(Component& c) {
     if (c._removed) return;
     if (c._live) LeaveLive(c);
     c.StopAllRoutines();
     c._removed = true;
     if (c._created) HookFailures::Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
+}
+
+void World::RemoveNow(std::span<Object* const> trees, std::span<Scene* const> scenes) {
+    std::vector<Object*> roots, all, fresh;
+    auto gatherRoots = [&] {
+        roots.assign(trees.begin(), trees.end());
+        for (Scene* scene : scenes)
+            for (Transform* t : scene->_roots) roots.push_back(&t->GetObject());
+    };
+    // Hooks first, for the whole removal. Objects a hook makes inside it (a child of a removed
+    // object, a root of a replaced scene) join it in the next round.
+    for (;;) {
+        gatherRoots();
+        all.clear();
+        fresh.clear();
+        for (Object* r : roots) CollectSubtree(*r, all);
+        for (Object* o : all)
+            if (!o->_removed) {
+                o->_removed = true;  // a destroy asked for inside the hooks finds it already going
+                fresh.push_back(o);
+            }
+        if (fresh.empty()) break;
+        for (Object* o : fresh)
+            for (std::size_t i = 0; i < o->_components.size(); ++i) RunRemovalHooks(*o->_components[i]);
+    }
+    // Handles go only now, so every destroy hook above could still reach every part of the removal
+    // (a sibling's or another object's notification to leave).
+    for (Object* o : all)
+        for (const auto& c : o->_components) c->RevokeHandle();
+    for (Scene* scene : scenes) scene->_roots.clear();  // whole scenes at once: linear in their objects
+    for (Object* t : trees) t->_transform.Detach();
+    for (Object* o : all) {
+        o->_activeInHierarchy = false;
+        o->RevokeHandle();
+        _objects[o->_index] = nullptr;
+        --_liveObjects;
+    }
+    // Memory goes after the frame's destructions: a hook of the removed objects may be running.
+    for (Object* r : roots) {
+        r->_transform._parent = nullptr;
+        _zombieObjects.push_back(r);
+    }
+}
+
+void World::RemoveComponentNow(Component& c) {
+    if (c._removed) return;
+    RunRemovalHooks(c);
     c.RevokeHandle();
     auto& list = c._object->_components;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -295,10 +318,8 @@ std::size_t World::HookCount(int slot) const {
 
 void World::ReplaceScene(const std::string& name, int buildIndex, SceneSource& source) {
     for (WorldSystem* s : _systems) s->SceneUnloading(*_active);
-    {
-        std::vector<Transform*> roots = _active->_roots;
-        for (Transform* t : roots) RemoveObjectNow(t->GetObject());
-    }
+    Scene* old[] = {_active};
+    RemoveNow({}, old);  // one removal
     auto next = std::make_unique<Scene>(name, buildIndex);
     _active = next.get();
     _activeOwned = std::move(next);
@@ -308,8 +329,8 @@ void World::ReplaceScene(const std::string& name, int buildIndex, SceneSource& s
         source.Build(*this);
     } catch (...) {
         // Nothing half-built stays: the new objects go without ever running a hook.
-        std::vector<Transform*> roots = _active->_roots;
-        for (Transform* t : roots) RemoveObjectNow(t->GetObject());
+        Scene* half[] = {_active};
+        RemoveNow({}, half);
         EndBatch();
         throw;
     }

@@ -19,6 +19,7 @@
 #include "engine/core/WorldSystem.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,14 @@ public:
     Object* CreateObject(std::string name = "Object", Transform* parent = nullptr);
 
     // Deferred: removed after the late hooks of this frame. Immediate: removed now.
+    //
+    // One removal (an object with its descendants, a replaced scene, the world's end) runs every
+    // component's disable hook (if live) and destroy hook (if created) first, and revokes the
+    // handles of the removal only after the last of them: a destroy hook may still reach, through
+    // its Ref, any other component or object going in the same removal (to leave a sibling's
+    // notification, say), though lookups by type, tag or name no longer find them. A destroy
+    // asked for inside those hooks, of something in the removal, does nothing more. Removal is
+    // linear in the objects removed.
     void Destroy(Object* object);
     void Destroy(Component* component);
     void DestroyImmediate(Object* object);
@@ -108,6 +117,9 @@ private:
     void LeaveLive(Component& c);
     void FlushStarts();
     void RemoveObjectNow(Object& o);
+    // One removal of whole trees and whole scenes: see Destroy.
+    void RemoveNow(std::span<Object* const> trees, std::span<Scene* const> scenes);
+    void RunRemovalHooks(Component& c);
     void RemoveComponentNow(Component& c);
     void ProcessDeferredDestroys();
     void FreeZombies();

@@ -241,13 +241,23 @@ struct Codec<R> {
 template <class X>
 struct Codec<std::vector<X>> {
     static std::string Name() { return "list of " + Codec<X>::Name(); }
+    // Built whole and swapped in, so elements need not be movable (records with an identity).
     static void Read(const JsonNode& n, std::vector<X>& v, ReadContext& ctx) {
         ctx.Expect(n, JsonNode::Kind::Array, "an array");
-        v.clear();
-        v.resize(n.Size());
+        std::vector<X> fresh(n.Size());
         for (std::size_t i = 0; i < n.Size(); ++i) {
             StepScope step(ctx, &TypeOf<std::vector<X>>(), i);
-            Codec<X>::Read(n[i], v[i], ctx);
+            Codec<X>::Read(n[i], fresh[i], ctx);
+        }
+        v.swap(fresh);
+    }
+    static void Copy(std::vector<X>& dst, const std::vector<X>& src) {
+        if constexpr (std::is_copy_assignable_v<X>) {
+            dst = src;
+        } else {
+            std::vector<X> fresh(src.size());
+            for (std::size_t i = 0; i < src.size(); ++i) TypeOf<X>().Copy(&fresh[i], &src[i]);
+            dst.swap(fresh);
         }
     }
     static void Dump(const std::vector<X>& v, DumpWriter& out) {
@@ -349,8 +359,10 @@ public:
     void Copy(void* dst, const void* src) const override {
         if constexpr (requires(T & d, const T& s) { Codec<T>::Copy(d, s); })
             Codec<T>::Copy(*static_cast<T*>(dst), *static_cast<const T*>(src));
-        else
+        else if constexpr (std::is_copy_assignable_v<T>)
             *static_cast<T*>(dst) = *static_cast<const T*>(src);
+        else
+            FieldSet::Of<T>().CopyFields(dst, src);  // a described record with an identity
     }
     void Read(const JsonNode& node, void* dst, ReadContext& ctx) const override {
         Codec<T>::Read(node, *static_cast<T*>(dst), ctx);

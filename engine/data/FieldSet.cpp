@@ -39,6 +39,10 @@ void FieldSet::ApplyDefaults(void* self) const {
         if (f.defaultValue) f.type->Copy(f.address(self), f.defaultValue.get());
 }
 
+void FieldSet::CopyFields(void* dst, const void* src) const {
+    for (const FieldInfo& f : _fields) f.type->Copy(f.address(dst), f.address(const_cast<void*>(src)));
+}
+
 void FieldSet::ReadObject(const JsonNode& node, void* self, ReadContext& ctx, const TypeDesc* owner, std::string_view ownerName,
                           std::string_view skip) const {
     ctx.Expect(node, JsonNode::Kind::Object, "an object");

@@ -46,6 +46,8 @@ public:
 
     // Writes every declared default into the owner at self.
     void ApplyDefaults(void* self) const;
+    // Field by field, for records that have an identity and cannot be copied as a whole.
+    void CopyFields(void* dst, const void* src) const;
     void Reset(void* self) const {
         if (_reset) _reset(self);
     }

@@ -26,15 +26,12 @@ public:
     void SetIsOpened(bool opened);
     engine::Notification<>& OnChangeIsOpened() { return _onChangeIsOpened; }
 
+    // A record has an identity: the current level is found by it, and level tiles and screens
+    // hold references to it. So it is neither copied nor moved; lists of levels are made at
+    // their size (content does so).
     LevelInfo() = default;
-    LevelInfo(const LevelInfo& o) : Number(o.Number), GameTime(o.GameTime), LevelTemplate(o.LevelTemplate), Music(o.Music) {}
-    LevelInfo& operator=(const LevelInfo& o) {
-        Number = o.Number;
-        GameTime = o.GameTime;
-        LevelTemplate = o.LevelTemplate;
-        Music = o.Music;
-        return *this;
-    }
+    LevelInfo(const LevelInfo&) = delete;
+    LevelInfo& operator=(const LevelInfo&) = delete;
 
     static void Describe(engine::data::Fields<LevelInfo>& f) {
         f("Number", &LevelInfo::Number)("GameTime", &LevelInfo::GameTime)("LevelTemplate", &LevelInfo::LevelTemplate)(

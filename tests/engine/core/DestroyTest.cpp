@@ -1,3 +1,4 @@
+#include "engine/core/Notification.h"
 #include "tests/support/TestWorld.h"
 
 #include <gmock/gmock.h>
@@ -142,4 +143,67 @@ TEST(Lookup, ByTypeSkipsInactiveHierarchyButReturnsDisabledComponents) {
     EXPECT_NE(parent->GetTransform().GetChild(0)->GetObject().GetComponent<Marker>(), nullptr);
     EXPECT_EQ(parent->GetComponentInChildren<Marker>(), nullptr);
     EXPECT_NE(parent->GetComponentInChildren<Marker>(true), nullptr);
+}
+
+namespace {
+
+// Raises its own notification; its listeners live on other objects.
+struct Speaker : Component {
+    engine::Notification<> said;
+};
+
+// Listens to a speaker elsewhere from its creation and leaves it in its destroy hook, through
+// the speaker's handle, which must still be valid if the speaker goes in the same removal.
+struct Hearer : Component {
+    Ref<Speaker> speaker;
+    std::vector<std::string>* journal = nullptr;
+    void OnCreate() override { speaker->said.Add<&Hearer::Hear>(this); }
+    void Hear() {}
+    void OnDestroy() override {
+        journal->push_back(speaker ? "left" : "speaker already gone");
+        if (speaker) speaker->said.Remove<&Hearer::Hear>(this);
+    }
+};
+
+}  // namespace
+
+TEST(Destroy, DestroyHooksOfOneRemovalStillReachEveryPartOfItAndHandlesGoAfterTheLast) {
+    enum class How { SceneChange, DestroyedTree, WorldEnd };
+    for (How how : {How::SceneChange, How::DestroyedTree, How::WorldEnd}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        std::vector<std::string> journal;
+        Ref<Speaker> speakerRef;
+        {
+            TestWorld w;
+            w.Scenes().SetBuildList({"level", "next"});
+            w.Scenes().Register("level", [&](engine::World& world) {
+                // The speaker comes first in scene order, so its own hooks run before the hearers'.
+                Object* room = world.CreateObject("Room");
+                auto* speaker = room->AddComponent<Speaker>();
+                speakerRef = speaker;
+                for (Object* at : {world.CreateObject("Guard", &room->GetTransform()), world.CreateObject("Hud")}) {
+                    Hearer* h = at->AddComponent<Hearer>();
+                    h->speaker = speaker;
+                    h->journal = &journal;
+                }
+            });
+            w.Scenes().Register("next", [](engine::World& world) { world.CreateObject("Next"); });
+            ASSERT_TRUE(w.Scenes().LoadSceneNow("level"));
+            if (how == How::DestroyedTree) {
+                // Only the room's tree goes (the speaker, then the guard below it).
+                w.DestroyImmediate(w.Find("Room"));
+                EXPECT_THAT(journal, ::testing::ElementsAre("left"));
+                EXPECT_FALSE(speakerRef) << "revoked once the removal is over";
+                w.DestroyImmediate(w.Find("Hud"));
+                EXPECT_THAT(journal, ::testing::ElementsAre("left", "speaker already gone"));
+                continue;
+            }
+            if (how == How::SceneChange) {
+                ASSERT_TRUE(w.Scenes().LoadSceneNow("next"));
+                EXPECT_THAT(journal, ::testing::ElementsAre("left", "left"));
+                EXPECT_FALSE(speakerRef);
+            }
+        }
+        EXPECT_THAT(journal, ::testing::ElementsAre("left", "left"));
+    }
 }

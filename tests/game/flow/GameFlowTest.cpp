@@ -43,11 +43,10 @@ protected:
         LevelManager::ResetForTests();
         Player::ResetForTests();
         game::services::RemoteConfigManager::ResetForTests();
-        game::flow::LevelInfo level;
-        level.Number = 7;
-        level.GameTime = 45;
-        levels = {level, level};
-        levels[1].Number = 8;
+        for (int i : {0, 1}) {
+            levels[i].Number = 7 + i;
+            levels[i].GameTime = 45;
+        }
         LevelManager::Init(levels);
         LevelManager::SetCurrentLevel(levels[0]);
         w.AddSystem(&pump);
@@ -80,7 +79,7 @@ protected:
     engine::services::testing::RecordingAnalytics analytics;
     engine::services::testing::ScriptedAds ads{queue};
     engine::services::Services::Scope services{nullptr, &analytics, &ads};
-    std::vector<game::flow::LevelInfo> levels;
+    std::vector<game::flow::LevelInfo> levels = std::vector<game::flow::LevelInfo>(2);
     test::TestWorld w;
     engine::physics::PhysicsWorld physics{w};
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <limits>
 
 using game::flow::BalanceManager;
@@ -28,10 +30,8 @@ protected:
         LevelManager::ResetForTests();
         RemoteConfigManager::ResetForTests();
         for (int n : {1, 2, 3}) {
-            LevelInfo l;
-            l.Number = n;
-            l.GameTime = 60.0f;
-            levels.push_back(l);
+            levels[n - 1].Number = n;
+            levels[n - 1].GameTime = 60.0f;
         }
         LevelManager::Init(levels);
         LevelManager::SetCurrentLevel(levels[0]);
@@ -42,7 +42,7 @@ protected:
     }
     engine::store::MemoryStore store;
     engine::store::Store::Scope scope{store};
-    std::vector<LevelInfo> levels;
+    std::vector<LevelInfo> levels = std::vector<LevelInfo>(3);
 };
 
 }  // namespace
@@ -112,6 +112,11 @@ TEST_F(Progression, StarsAndCoinsTable) {
         EXPECT_TRUE(levels[1].IsOpened());
     }
 }
+
+// Screens and tiles hold level records by reference and the current level is found by identity:
+// a copy would be a level that is not in the list.
+static_assert(!std::is_copy_constructible_v<LevelInfo> && !std::is_copy_assignable_v<LevelInfo>);
+static_assert(!std::is_move_constructible_v<LevelInfo> && !std::is_move_assignable_v<LevelInfo>);
 
 TEST_F(Progression, OpenedFlagsFollowNumbersAndFinishesOpenTheNextByPosition) {
     LevelInfo zero;

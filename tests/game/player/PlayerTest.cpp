@@ -38,10 +38,9 @@ protected:
     void SetUp() override {
         GameManager::ResetForTests();
         LevelManager::ResetForTests();
-        game::flow::LevelInfo level;
-        level.Number = 1;
-        level.GameTime = 30;
-        levels = {level};
+        levels = std::vector<game::flow::LevelInfo>(1);
+        levels[0].Number = 1;
+        levels[0].GameTime = 30;
         LevelManager::Init(levels);
         LevelManager::SetCurrentLevel(levels[0]);
         game::RegisterGameTypes(types);

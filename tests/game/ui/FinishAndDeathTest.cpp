@@ -89,9 +89,9 @@ protected:
         FinishView::ResetForTests();
         game::player::Player::ResetForTests();
         FinishView::OnAdGetBonus().Add<&Bonuses::On>(&bonuses);
-        level.Number = 1;
-        level.GameTime = 60;
-        levels = {level};
+        levels = std::vector<game::flow::LevelInfo>(1);
+        levels[0].Number = 1;
+        levels[0].GameTime = 60;
         LevelManager::Init(levels);
         LevelManager::SetCurrentLevel(levels[0]);
     }
@@ -143,7 +143,6 @@ protected:
     std::shared_ptr<engine::data::Assets> assets;
     test::TestWorld w;
     Bonuses bonuses;
-    game::flow::LevelInfo level;
     std::vector<game::flow::LevelInfo> levels;
 };
 

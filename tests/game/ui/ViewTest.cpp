@@ -72,7 +72,7 @@ protected:
     }
 
     void Levels(int count) {
-        levels.assign(static_cast<std::size_t>(count), game::flow::LevelInfo{});
+        levels = std::vector<game::flow::LevelInfo>(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) levels[static_cast<std::size_t>(i)].Number = i + 1;
         LevelManager::Init(levels);
     }
