@@ -2,27 +2,24 @@
 
 #include "engine/physics/PhysicsSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 
 namespace engine::nav {
 namespace {
 
-using nlohmann::json;
+using data::JsonNode;
 using physics::SettingsError;
 
-[[noreturn]] void Fail(std::string_view source, const std::string& pointer, const std::string& what) {
-    throw SettingsError(std::string(source) + ": " + pointer + ": " + what);
+[[noreturn]] void Fail(std::string_view source, const JsonNode& at, const std::string& what) {
+    throw SettingsError(data::Problem{std::string(source), at.Pointer(), what, at.Line(), at.Column()});
 }
 
-float Positive(const json& v, std::string_view source, const std::string& at, bool allowZero = false) {
-    if (!v.is_number()) Fail(source, at, "expected a number");
-    const float f = v.get<float>();
-    if (f < 0.0f || (!allowZero && f == 0.0f)) Fail(source, at, allowZero ? "must not be negative" : "must be positive");
+float Positive(const JsonNode& v, std::string_view source, bool allowZero = false) {
+    if (!v.IsNumber()) Fail(source, v, "expected a number");
+    const float f = static_cast<float>(v.Number());
+    if (f < 0.0f || (!allowZero && f == 0.0f)) Fail(source, v, allowZero ? "must not be negative" : "must be positive");
     return f;
 }
 
@@ -39,11 +36,12 @@ NavMeshSettings NavMeshSettings::Load(const std::filesystem::path& file) {
 NavMeshSettings NavMeshSettings::Parse(std::string_view text, std::string_view source) {
     // The whole file first: it checks the JSON and gives the layer names.
     const physics::PhysicsSettings physicsSettings = physics::PhysicsSettings::Parse(text, source);
-    const json doc = json::parse(text.begin(), text.end());
+    const JsonNode doc = physics::PhysicsSettings::ReadDocument(text, source);
     NavMeshSettings s;
-    if (!doc.contains("navigation")) return s;
-    const json& nav = doc["navigation"];
-    if (!nav.is_object()) Fail(source, "/navigation", "expected an object");
+    const JsonNode* navigation = doc.Find("navigation");
+    if (!navigation) return s;
+    const JsonNode& nav = *navigation;
+    if (!nav.IsObject()) Fail(source, nav, "expected an object");
 
     struct Field {
         const char* key;
@@ -64,39 +62,39 @@ NavMeshSettings NavMeshSettings::Parse(std::string_view text, std::string_view s
         {"detailSampleDistance", &NavMeshSettings::detailSampleDistance, true},
         {"detailSampleMaxError", &NavMeshSettings::detailSampleMaxError, true},
     };
-    for (const auto& [key, value] : nav.items()) {
-        const std::string at = "/navigation/" + key;
+    for (std::size_t k = 0; k < nav.Size(); ++k) {
+        const std::string& key = nav.KeyAt(k);
+        const JsonNode& value = nav[k];
         bool known = false;
         for (const Field& f : kFields)
             if (key == f.key) {
-                s.*(f.member) = Positive(value, source, at, f.allowZero);
+                s.*(f.member) = Positive(value, source, f.allowZero);
                 known = true;
             }
         if (known) continue;
         if (key == "sourceLayers") {
-            if (!value.is_array()) Fail(source, at, "expected an array of layer names");
+            if (!value.IsArray()) Fail(source, value, "expected an array of layer names");
             s.sourceLayers = 0;
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                const std::string item = at + "/" + std::to_string(i);
-                if (!value[i].is_string()) Fail(source, item, "expected a layer name");
-                const int layer = physicsSettings.NameToLayer(value[i].get<std::string>());
-                if (layer < 0) Fail(source, item, "unknown layer \"" + value[i].get<std::string>() + "\"");
+            for (const JsonNode& item : value.Items()) {
+                if (!item.IsString()) Fail(source, item, "expected a layer name");
+                const int layer = physicsSettings.NameToLayer(item.String());
+                if (layer < 0) Fail(source, item, "unknown layer \"" + item.String() + "\"");
                 s.sourceLayers |= 1u << layer;
             }
         } else if (key == "querySnap") {
-            if (!value.is_array() || value.size() != 3) Fail(source, at, "expected an array of three numbers");
-            for (std::size_t i = 0; i < 3; ++i)
-                s.querySnap[static_cast<int>(i)] = Positive(value[i], source, at + "/" + std::to_string(i));
+            if (!value.IsArray() || value.Size() != 3) Fail(source, value, "expected an array of three numbers");
+            for (std::size_t i = 0; i < 3; ++i) s.querySnap[static_cast<int>(i)] = Positive(value[i], source);
         } else if (key == "maxPathPolygons" || key == "maxCorners" || key == "maxSearchNodes") {
-            if (!value.is_number_integer() || value.get<long long>() < 2 || value.get<long long>() > 65535)
-                Fail(source, at, "expected a whole number from 2 to 65535");
-            const int v = value.get<int>();
+            if (!value.IsInteger() || value.Integer() < 2 || value.Integer() > 65535)
+                Fail(source, value, "expected a whole number from 2 to 65535");
+            const int v = static_cast<int>(value.Integer());
             (key == "maxPathPolygons" ? s.maxPathPolygons : key == "maxCorners" ? s.maxCorners : s.maxSearchNodes) = v;
         } else {
-            Fail(source, at, "unknown navigation setting");
+            Fail(source, value, "unknown navigation setting");
         }
     }
-    if (s.agentSlope > 90.0f) Fail(source, "/navigation/agentSlope", "must be at most 90 degrees");
+    if (s.agentSlope > 90.0f)
+        if (const JsonNode* slope = nav.Find("agentSlope")) Fail(source, *slope, "must be at most 90 degrees");
     return s;
 }
 

@@ -1,40 +1,41 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include "engine/data/JsonPointer.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/data/JsonReader.h"
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 namespace engine::physics {
 namespace {
 
-using nlohmann::json;
+using data::JsonNode;
 
 std::string EmptyName() { return {}; }
 
-[[noreturn]] void Fail(std::string_view source, const std::string& pointer, const std::string& what) {
-    throw SettingsError(std::string(source) + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
+// The file and the value's JSON pointer, line and column, as every content error names them.
+[[noreturn]] void Fail(std::string_view source, const JsonNode& at, const std::string& what) {
+    const std::string pointer = at.Pointer();
+    throw SettingsError(data::Problem{std::string(source), pointer.empty() ? "/" : pointer, what, at.Line(), at.Column()});
 }
 
-int LayerIndex(const PhysicsSettings& s, const json& value, std::string_view source, const std::string& at) {
-    if (value.is_string()) {
-        const int layer = s.NameToLayer(value.get<std::string>());
-        if (layer < 0) Fail(source, at, "unknown layer \"" + value.get<std::string>() + "\"");
+int LayerIndex(const PhysicsSettings& s, const JsonNode& value, std::string_view source) {
+    if (value.IsString()) {
+        const int layer = s.NameToLayer(value.String());
+        if (layer < 0) Fail(source, value, "unknown layer \"" + value.String() + "\"");
         return layer;
     }
-    if (value.is_number_integer()) {
-        const auto layer = value.get<long long>();
-        if (layer < 0 || layer >= kLayerCount) Fail(source, at, "layer index must be 0..31");
-        return static_cast<int>(layer);
+    if (value.IsInteger()) {
+        if (value.Integer() < 0 || value.Integer() >= kLayerCount) Fail(source, value, "layer index must be 0..31");
+        return static_cast<int>(value.Integer());
     }
-    Fail(source, at, "expected a layer name or index");
+    Fail(source, value, "expected a layer name or index");
 }
 
 }  // namespace
+
+SettingsError::SettingsError(data::Problem problem) : data::ContentError(std::move(problem)) {}
+SettingsError::SettingsError(const std::string& whole) : data::ContentError(data::Problem{{}, {}, whole}) {}
 
 PhysicsSettings::PhysicsSettings() {
     layerNames[0] = "Default";
@@ -53,89 +54,70 @@ PhysicsSettings PhysicsSettings::Load(const std::filesystem::path& file) {
     return Parse(text.str(), file.string());
 }
 
-PhysicsSettings PhysicsSettings::Parse(std::string_view text, std::string_view source) {
-    json doc;
+data::JsonNode PhysicsSettings::ReadDocument(std::string_view text, std::string_view source) {
     try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // Report the place as a line and column of the file.
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        const auto colon = what.rfind(": ");
-        throw SettingsError(std::string(source) + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                            ": invalid JSON (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")");
+        return data::JsonReader::Parse(text, std::string(source));
+    } catch (const data::ContentError& e) {
+        throw SettingsError(e.Problems().front());
     }
-    if (!doc.is_object()) Fail(source, "", "expected an object");
+}
+
+PhysicsSettings PhysicsSettings::Parse(std::string_view text, std::string_view source) {
+    const JsonNode doc = ReadDocument(text, source);
+    if (!doc.IsObject()) Fail(source, doc, "expected an object");
 
     PhysicsSettings s;
-    static const std::set<std::string> kKnown = {"gravity", "queriesHitTriggers", "layers", "ignoreCollisions", "tags",
-                                                 "navigation"};
-    for (const auto& [key, value] : doc.items()) {
-        (void)value;
-        if (!kKnown.count(key)) Fail(source, "/" + data::PointerToken(key), "unknown setting");
-    }
+    static const char* const kKnown[] = {"gravity", "queriesHitTriggers", "layers", "ignoreCollisions", "tags", "navigation"};
+    for (std::size_t i = 0; i < doc.Size(); ++i)
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return doc.KeyAt(i) == k; }) == std::end(kKnown))
+            Fail(source, doc[i], "unknown setting");
 
-    if (doc.contains("gravity")) {
-        const json& g = doc["gravity"];
-        if (!g.is_array() || g.size() != 3) Fail(source, "/gravity", "expected an array of three numbers");
+    if (const JsonNode* g = doc.Find("gravity")) {
+        if (!g->IsArray() || g->Size() != 3) Fail(source, *g, "expected an array of three numbers");
         for (std::size_t i = 0; i < 3; ++i) {
-            if (!g[i].is_number()) Fail(source, "/gravity/" + std::to_string(i), "expected a number");
+            const JsonNode& v = (*g)[i];
+            if (!v.IsNumber()) Fail(source, v, "expected a number");
             // Beyond this the solver explodes; a typo, not a world.
-            const double v = g[i].get<double>();
-            if (!(v >= -1000.0 && v <= 1000.0)) Fail(source, "/gravity/" + std::to_string(i), "expected -1000 to 1000 m/s²");
-            s.gravity[static_cast<int>(i)] = static_cast<float>(v);
+            if (!(v.Number() >= -1000.0 && v.Number() <= 1000.0)) Fail(source, v, "expected -1000 to 1000 m/s²");
+            s.gravity[static_cast<int>(i)] = static_cast<float>(v.Number());
         }
     }
-    if (doc.contains("queriesHitTriggers")) {
-        if (!doc["queriesHitTriggers"].is_boolean()) Fail(source, "/queriesHitTriggers", "expected true or false");
-        s.queriesHitTriggers = doc["queriesHitTriggers"].get<bool>();
+    if (const JsonNode* q = doc.Find("queriesHitTriggers")) {
+        if (!q->IsBool()) Fail(source, *q, "expected true or false");
+        s.queriesHitTriggers = q->Bool();
     }
-    if (doc.contains("layers")) {
-        const json& layers = doc["layers"];
-        if (!layers.is_object()) Fail(source, "/layers", "expected an object of index: name");
+    if (const JsonNode* layers = doc.Find("layers")) {
+        if (!layers->IsObject()) Fail(source, *layers, "expected an object of index: name");
         s.layerNames.fill(EmptyName());
-        for (const auto& [key, value] : layers.items()) {
-            const std::string at = "/layers/" + data::PointerToken(key);
+        for (std::size_t i = 0; i < layers->Size(); ++i) {
+            const std::string& key = layers->KeyAt(i);
+            const JsonNode& value = (*layers)[i];
             int index = -1;
             if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 index = std::stoi(key);
-            if (index < 0 || index >= kLayerCount) Fail(source, at, "layer index must be 0..31");
-            if (!value.is_string() || value.get<std::string>().empty()) Fail(source, at, "expected a non-empty layer name");
-            const std::string name = value.get<std::string>();
+            if (index < 0 || index >= kLayerCount) Fail(source, value, "layer index must be 0..31");
+            if (!value.IsString() || value.String().empty()) Fail(source, value, "expected a non-empty layer name");
+            const std::string& name = value.String();
             for (int other = 0; other < kLayerCount; ++other)
                 if (s.layerNames[static_cast<std::size_t>(other)] == name)
-                    Fail(source, at, "layer name \"" + name + "\" is already layer " + std::to_string(other));
+                    Fail(source, value, "layer name \"" + name + "\" is already layer " + std::to_string(other));
             s.layerNames[static_cast<std::size_t>(index)] = name;
         }
     }
-    if (doc.contains("ignoreCollisions")) {
-        const json& pairs = doc["ignoreCollisions"];
-        if (!pairs.is_array()) Fail(source, "/ignoreCollisions", "expected an array of [layer, layer] pairs");
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const std::string at = "/ignoreCollisions/" + std::to_string(i);
-            if (!pairs[i].is_array() || pairs[i].size() != 2) Fail(source, at, "expected a pair [layer, layer]");
-            const int a = LayerIndex(s, pairs[i][0], source, at + "/0");
-            const int b = LayerIndex(s, pairs[i][1], source, at + "/1");
-            s.SetLayersCollide(a, b, false);
+    if (const JsonNode* pairs = doc.Find("ignoreCollisions")) {
+        if (!pairs->IsArray()) Fail(source, *pairs, "expected an array of [layer, layer] pairs");
+        for (const JsonNode& pair : pairs->Items()) {
+            if (!pair.IsArray() || pair.Size() != 2) Fail(source, pair, "expected a pair [layer, layer]");
+            s.SetLayersCollide(LayerIndex(s, pair[0], source), LayerIndex(s, pair[1], source), false);
         }
     }
-    if (doc.contains("tags")) {
-        const json& tags = doc["tags"];
-        if (!tags.is_array()) Fail(source, "/tags", "expected an array of strings");
-        for (std::size_t i = 0; i < tags.size(); ++i) {
-            const std::string at = "/tags/" + std::to_string(i);
-            if (!tags[i].is_string() || tags[i].get<std::string>().empty()) Fail(source, at, "expected a non-empty string");
-            const std::string tag = tags[i].get<std::string>();
-            if (std::find(s.tags.begin(), s.tags.end(), tag) != s.tags.end()) Fail(source, at, "duplicate tag \"" + tag + "\"");
-            s.tags.push_back(tag);
+    if (const JsonNode* tags = doc.Find("tags")) {
+        if (!tags->IsArray()) Fail(source, *tags, "expected an array of strings");
+        for (const JsonNode& tag : tags->Items()) {
+            if (!tag.IsString() || tag.String().empty()) Fail(source, tag, "expected a non-empty string");
+            if (std::find(s.tags.begin(), s.tags.end(), tag.String()) != s.tags.end())
+                Fail(source, tag, "duplicate tag \"" + tag.String() + "\"");
+            s.tags.push_back(tag.String());
         }
     }
     return s;

@@ -11,8 +11,11 @@
 //     "navigation": { ... }   (read by engine::nav::NavMeshSettings)
 //   }
 //
-// Every layer collides with every layer unless a pair is listed. Loading refuses anything it does
-// not understand with an error naming the file and the JSON location.
+// Every layer collides with every layer unless a pair is listed. The file is read by the content
+// layer's reader, and anything it does not understand is refused as every content error is:
+// "<file>: <json pointer>: <what is wrong> (line L, column C)".
+#include "engine/data/ContentError.h"
+#include "engine/data/JsonNode.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <glm/vec3.hpp>
@@ -26,9 +29,10 @@
 
 namespace engine::physics {
 
-class SettingsError : public std::runtime_error {
+class SettingsError : public data::ContentError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SettingsError(data::Problem problem);
+    explicit SettingsError(const std::string& whole);  // a problem of the whole file, already named
 };
 
 struct PhysicsSettings {
@@ -42,9 +46,11 @@ struct PhysicsSettings {
     // everything colliding, no extra tags.
     PhysicsSettings();
 
-    // Throws SettingsError ("<source>: <json pointer>: <what is wrong>").
+    // Throws SettingsError.
     static PhysicsSettings Load(const std::filesystem::path& file);
     static PhysicsSettings Parse(std::string_view json, std::string_view sourceName);
+    // The parsed file for the other readers of its sections (navigation); throws SettingsError.
+    static data::JsonNode ReadDocument(std::string_view json, std::string_view sourceName);
 
     // -1 for an unknown name.
     int NameToLayer(std::string_view name) const;

@@ -259,7 +259,7 @@ TEST(NavMeshSettings, TheProjectFileAndBadValues) {
             NavMeshSettings::Parse(b.json, "nav.json");
             ADD_FAILURE() << "accepted " << b.json;
         } catch (const physics::SettingsError& e) {
-            EXPECT_EQ(std::string(e.what()), b.message);
+            EXPECT_EQ(std::string(e.what()).rfind(b.message + std::string(" (line 1, column "), 0), 0u) << e.what();
         }
     }
 }

@@ -73,12 +73,13 @@ TEST_P(BadSettings, AreRefusedNamingTheFileAndTheLocation) {
         FAIL() << "accepted: " << c.json;
     } catch (const SettingsError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(std::string("bad.json: ") + c.message, 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find(" (line "), std::string::npos) << "located as every content error: " << e.what();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadSettings,
-    ::testing::Values(BadCase{"{\n  \"layers\": {\n    \"8\": \"Player\",,\n  }\n}", "line 3, column"},
+    ::testing::Values(BadCase{"{\n  \"layers\": {\n    \"8\": \"Player\",,\n  }\n}", "/layers: invalid JSON"},
                       BadCase{"[]", "/: expected an object"},
                       BadCase{R"({"gravty": [0, -9.8, 0]})", "/gravty: unknown setting"},
                       BadCase{R"({"gravity": [0, "down", 0]})", "/gravity/1: expected a number"},
