@@ -50,8 +50,8 @@ protected:
     Analytics() : storeScope(store), services(nullptr, &recording, &ads) {}
     void SetUp() override {
         test::ResetGameState();
-        level.Number = 4;
-        levels = {level};
+        levels = std::vector<game::flow::LevelInfo>(1);
+        levels[0].Number = 4;
         game::flow::LevelManager::Init(levels);
         game::flow::LevelManager::SetCurrentLevel(levels[0]);
         auto f = std::make_shared<game::feet::FootData>();
@@ -67,7 +67,6 @@ protected:
     engine::services::MainThreadQueue queue;
     engine::services::testing::ScriptedAds ads{queue};
     engine::services::Services::Scope services;
-    game::flow::LevelInfo level;
     std::vector<game::flow::LevelInfo> levels;
     std::vector<game::feet::FootRef> foots;
 };

@@ -71,8 +71,8 @@ protected:
         engine::Time::SetScale(1.0f);
     }
     void PlayLevel(int number) {
-        level.Number = number;
-        levels = {level};
+        levels = std::vector<game::flow::LevelInfo>(1);
+        levels[0].Number = number;
         LevelManager::Init(levels);
         LevelManager::SetCurrentLevel(levels[0]);
     }
@@ -111,7 +111,6 @@ protected:
     test::TestWorld w;
     game::player::Player* player = nullptr;
     game::player::Hand* hand = nullptr;
-    game::flow::LevelInfo level;
     std::vector<game::flow::LevelInfo> levels;
 };
 
