@@ -10,6 +10,7 @@
 #include "game/GameHost.h"
 #include "game/core/Bootstraper.h"
 #include "game/flow/LevelManager.h"
+#include "game/ui/FPSFrame.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
@@ -24,6 +25,7 @@
 #include "engine/render/GlesBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
@@ -199,6 +201,12 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     }
     BothScripts both(givenScript, driver.get());
     FrameScript* script = driver ? &both : givenScript;
+    // The game's display is the window: its drawable size, read live, follows every resize.
+    struct ScreenAttachment {
+        explicit ScreenAttachment(const engine::render::Window* w) { engine::render::Screen::Attach(w); }
+        ~ScreenAttachment() { engine::render::Screen::Attach(nullptr); }
+    } screenAttachment(window.get());
+    game::ui::FPSFrame::ShowAlways(options.fps);
 
     // Services outlive the world: their notifications have subscribers in it. Without a window
     // nobody could close an advertisement, so headless runs script theirs.

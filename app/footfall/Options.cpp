@@ -16,6 +16,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::Range(1, 1000000))
         ->excludes("--scene");
     cli.add_option("--culture", out.culture, "Culture of number and date texts: en-US, de-DE or ru-RU");
+    cli.add_flag("--fps", out.fps, "Show the frame rate for this run, whatever the FPS option says");
     cli.add_option("--screenshot", out.screenshot, "Write frame N (--frames, default 60) as a PNG file, then exit");
     cli.add_option("--ads", out.ads,
                    "Scripted advertising: every video watched, skipped, or none available (headless default: watch)")

@@ -8,6 +8,7 @@ namespace footfall {
 
 struct Options {
     bool headless = false;
+    bool fps = false;                     // show the frame-rate display for this run
     int frames = -1;                      // -1: run until quit (windowed) / a default (headless)
     std::optional<std::string> dataDir;   // else FOOTFALL_DATA_DIR, else the per-user folder
     std::string contentDir;               // empty: the content folder next to the sources

@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,24 @@ void main() {
 }
 )";
 
+// The scaled picture of the cameras, stretched over the whole frame.
+const char* const kBlitVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBlitFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv); }
+)";
+
 GLuint Compile(GLenum type, const std::string& source, const char* what) {
     GLuint s = glCreateShader(type);
     const char* src = source.c_str();
@@ -242,7 +261,12 @@ void SetBlend(Blend blend) {
 
 struct GlesBackend::Impl {
     Window& window;
-    Program mesh, skinned, sprite;
+    Program mesh, skinned, sprite, blit;
+    // The off-screen buffer of the cameras below render scale 1; made on first use, remade when
+    // its size changes.
+    GLuint offscreen = 0, offscreenColor = 0, offscreenDepth = 0, blitVao = 0;
+    glm::ivec2 offscreenSize{0};
+    bool scaled = false;  // the cameras of this frame draw off screen
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     GLuint white = 0;
@@ -262,6 +286,8 @@ struct GlesBackend::Impl {
         mesh.Build(kMeshVertex, kMeshFragment, "mesh");
         skinned.Build(WithDefines(kMeshVertex, "#define SKINNED 1\n" + bones), kMeshFragment, "skinned mesh");
         sprite.Build(kSpriteVertex, kSpriteFragment, "sprite");
+        blit.Build(kBlitVertex, kBlitFragment, "render scale blit");
+        glGenVertexArrays(1, &blitVao);
 
         const std::uint8_t px[4] = {255, 255, 255, 255};
         glGenTextures(1, &white);
@@ -293,8 +319,71 @@ struct GlesBackend::Impl {
         glDeleteProgram(mesh.id);
         glDeleteProgram(skinned.id);
         glDeleteProgram(sprite.id);
+        glDeleteProgram(blit.id);
+        glDeleteVertexArrays(1, &blitVao);
+        FreeOffscreen();
         TrackMeshReleases(false);
         TrackTextureReleases(false);
+    }
+
+    void FreeOffscreen() {
+        if (offscreen) glDeleteFramebuffers(1, &offscreen);
+        if (offscreenColor) glDeleteTextures(1, &offscreenColor);
+        if (offscreenDepth) glDeleteRenderbuffers(1, &offscreenDepth);
+        offscreen = offscreenColor = offscreenDepth = 0;
+        offscreenSize = {0, 0};
+    }
+
+    // False (and drawing goes on at full size) when the driver refuses the buffer.
+    bool BindOffscreen(glm::ivec2 size) {
+        if (!offscreen || offscreenSize != size) {
+            FreeOffscreen();
+            const DriverAllocations driver;
+            glGenTextures(1, &offscreenColor);
+            glBindTexture(GL_TEXTURE_2D, offscreenColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glGenRenderbuffers(1, &offscreenDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+            glGenFramebuffers(1, &offscreen);
+            glBindFramebuffer(GL_FRAMEBUFFER, offscreen);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenColor, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth);
+            offscreenSize = size;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log().error("Render scale: the driver refuses a {}x{} off-screen buffer; drawing at full size", size.x, size.y);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                FreeOffscreen();
+                return false;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen);
+        glViewport(0, 0, size.x, size.y);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return true;
+    }
+
+    // A camera rectangle in target pixels, in the pixels of the buffer drawn into.
+    void Viewport(const CameraView& c, bool scissor) const {
+        int x = c.x, y = c.y, w = c.width, h = c.height;
+        if (scaled) {
+            const float sx = static_cast<float>(offscreenSize.x) / static_cast<float>(frameSize.x);
+            const float sy = static_cast<float>(offscreenSize.y) / static_cast<float>(frameSize.y);
+            x = static_cast<int>(std::floor(static_cast<float>(c.x) * sx));
+            y = static_cast<int>(std::floor(static_cast<float>(c.y) * sy));
+            w = std::max(1, static_cast<int>(std::ceil(static_cast<float>(c.x + c.width) * sx)) - x);
+            h = std::max(1, static_cast<int>(std::ceil(static_cast<float>(c.y + c.height) * sy)) - y);
+        }
+        if (scissor)
+            glScissor(x, y, w, h);
+        else
+            glViewport(x, y, w, h);
     }
 
     static void Free(GpuMesh& m) {
@@ -508,15 +597,40 @@ void GlesBackend::BeginFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GlesBackend::BeginCameras(glm::ivec2 bufferSize) {
+    RenderBackend::BeginCameras(bufferSize);
+    Impl& s = *_impl;
+    s.scaled = bufferSize.x > 0 && bufferSize.y > 0 && bufferSize != s.frameSize && s.BindOffscreen(bufferSize);
+}
+
+void GlesBackend::EndCameras() {
+    Impl& s = *_impl;
+    if (!s.scaled) return;
+    s.scaled = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, s.frameSize.x, s.frameSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(s.blit.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.offscreenColor);
+    glBindVertexArray(s.blitVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++s.current.drawCalls;
+}
+
 void GlesBackend::Draw(const DrawList& list) {
     Impl& s = *_impl;
     const CameraView& c = list.camera;
     ++s.current.cameras;
     s.current.triangles += list.triangles;
-    glViewport(c.x, c.y, c.width, c.height);
+    s.Viewport(c, false);
     if (c.clear != ClearFlags::Nothing) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(c.x, c.y, c.width, c.height);
+        s.Viewport(c, true);
         glDepthMask(GL_TRUE);
         if (c.clear == ClearFlags::SolidColor) {
             glClearColor(c.background.r, c.background.g, c.background.b, c.background.a);

@@ -22,7 +22,11 @@ public:
     const char* Name() const override { return "OpenGL ES 3"; }
     glm::ivec2 TargetSize() const override;
     void BeginFrame() override;
+    // Below full size the cameras draw into an off-screen colour texture with its depth buffer,
+    // scaled up (bilinear) over the whole window by EndCameras.
+    void BeginCameras(glm::ivec2 bufferSize) override;
     void Draw(const DrawList& list) override;
+    void EndCameras() override;
     bool ReadPixels(Image& out) override;
     void EndFrame() override;
     FrameStats LastFrame() const override;

@@ -1,8 +1,13 @@
 #pragma once
 // RenderBackend: what draws the draw lists. The GL ES backend draws into the window; the null
 // backend draws nothing and needs no display, for headless runs and tests. A frame is
-// BeginFrame, one Draw per camera in depth order (each clears what its camera asks), an optional
-// ReadPixels of the finished picture, then EndFrame, which shows it.
+// BeginFrame, BeginCameras, one Draw per camera in depth order (each clears what its camera asks),
+// EndCameras, the overlays, an optional ReadPixels of the finished picture, then EndFrame, which
+// shows it.
+//
+// The cameras draw into the scalable buffer: the picture itself when its size is TargetSize(),
+// otherwise an off-screen buffer of that size whose picture EndCameras scales up to the whole
+// target. Camera rectangles stay in target pixels either way.
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 
@@ -23,12 +28,19 @@ public:
     // The size of the picture in pixels (the window's drawable size).
     virtual glm::ivec2 TargetSize() const = 0;
     virtual void BeginFrame() = 0;
+    virtual void BeginCameras(glm::ivec2 bufferSize) { _cameraBuffer = bufferSize; }
     virtual void Draw(const DrawList& list) = 0;
+    virtual void EndCameras() {}
+    // The size BeginCameras was given last.
+    glm::ivec2 CameraBufferSize() const { return _cameraBuffer; }
     // The frame drawn so far; false when the backend keeps no pixels.
     virtual bool ReadPixels(Image& out) = 0;
     virtual void EndFrame() = 0;
     // Counts of the last finished frame.
     virtual FrameStats LastFrame() const = 0;
+
+protected:
+    glm::ivec2 _cameraBuffer{0, 0};
 };
 
 }  // namespace engine::render

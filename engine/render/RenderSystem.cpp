@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderResolution.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
@@ -78,7 +79,10 @@ void RenderSystem::Render() {
             _backend.Draw(_list);
         }
     };
+    // Cameras drawn after the interface (models shown on screens) go straight to the window.
+    _backend.BeginCameras(RenderResolution::BufferSize(size));
     drawCameras(false);
+    _backend.EndCameras();
     for (RenderOverlay* overlay : _overlays) overlay->DrawOverlay(_backend, size);
     drawCameras(true);
 

@@ -3,7 +3,8 @@
 // and deferred destructions). Each frame it advances live particle systems (scaled time) and
 // samples live trails, then draws every live camera in ascending depth (ties: the order they went
 // live) through the backend: each camera's draw list holds only the layers of its culling mask.
-// Overlays (the UI canvas) draw after the cameras. A requested screenshot is read from the
+// The cameras draw at the render scale (RenderResolution); overlays (the UI canvas) draw after
+// them at full resolution. A requested screenshot is read from the
 // finished picture just before it is shown.
 #include "engine/core/WorldSystem.h"
 #include "engine/render/DrawListBuilder.h"

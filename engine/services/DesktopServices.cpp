@@ -20,6 +20,8 @@ DesktopServices::DesktopServices(const ServiceSettings& settings, const std::fil
       _remoteConfig(RemoteOptions(settings, dataFolder), queue),
       _analytics(dataFolder / DesktopAnalytics::kFileName),
       _ads(DesktopAds::Options{settings.adLoadDelay, settings.adShowDuration, settings.adCloseDelay}, queue),
-      _installed(&_remoteConfig, &_analytics, adsInstead ? adsInstead : &_ads, &_vibrator) {}
+      _storeReview("Footfall", queue),
+      _installed(&_remoteConfig, &_analytics, adsInstead ? adsInstead : &_ads, &_vibrator),
+      _storeReviewInstalled(&_storeReview) {}
 
 }  // namespace engine::services

@@ -12,6 +12,7 @@
 #include "engine/services/DesktopAds.h"
 #include "engine/services/DesktopAnalytics.h"
 #include "engine/services/DesktopRemoteConfig.h"
+#include "engine/services/DesktopStoreReview.h"
 #include "engine/services/DesktopVibrator.h"
 #include "engine/services/ServicePump.h"
 #include "engine/services/ServiceSettings.h"
@@ -33,6 +34,7 @@ public:
     DesktopAnalytics& Analytics() { return _analytics; }
     DesktopAds& Ads() { return _ads; }
     DesktopVibrator& Vibrator() { return _vibrator; }
+    DesktopStoreReview& StoreReview() { return _storeReview; }
 
 private:
     ServicePump _pump;
@@ -40,7 +42,9 @@ private:
     DesktopAnalytics _analytics;
     DesktopAds _ads;
     DesktopVibrator _vibrator;
+    DesktopStoreReview _storeReview;
     Services::Scope _installed;  // last: uninstalled before the services go
+    Services::StoreReviewScope _storeReviewInstalled;
 };
 
 }  // namespace engine::services

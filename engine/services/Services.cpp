@@ -87,6 +87,22 @@ private:
     std::string _code;
 };
 
+class NullStoreReview final : public StoreReviewService {
+public:
+    static constexpr int kNoStore = -1;
+    ReviewFlowRequest RequestReviewFlow() override {
+        ReviewFlowRequest request = ReviewFlowRequest::Pending();
+        PostOnLaterFrame(MainThreadQueue::Main(), [request]() mutable { request.Fail(kNoStore); });
+        return request;
+    }
+    ServiceCall LaunchReviewFlow(const ReviewInfo&) override { return ServiceCall::Failed("no store review service is installed"); }
+};
+
+NullStoreReview& NoStore() {
+    static NullStoreReview service;
+    return service;
+}
+
 NullRemoteConfig& NullConfig() {
     static NullRemoteConfig service;
     return service;
@@ -111,6 +127,7 @@ NullLocalization& NullStrings() {
 
 }  // namespace
 
+StoreReviewService* Services::_storeReview = nullptr;
 LocalizationService* Services::_localization = nullptr;
 RemoteConfigService* Services::_remoteConfig = nullptr;
 AnalyticsService* Services::_analytics = nullptr;
@@ -128,6 +145,13 @@ void Services::SetAnalytics(AnalyticsService* service) { _analytics = service; }
 void Services::SetAds(AdService* service) { _ads = service; }
 void Services::SetVibrator(VibratorService* service) { _vibrator = service; }
 void Services::SetLocalization(LocalizationService* service) { _localization = service; }
+StoreReviewService& Services::StoreReview() { return _storeReview ? *_storeReview : NoStore(); }
+void Services::SetStoreReview(StoreReviewService* service) { _storeReview = service; }
+
+Services::StoreReviewScope::StoreReviewScope(StoreReviewService* storeReview) : _previous(Services::_storeReview) {
+    SetStoreReview(storeReview);
+}
+Services::StoreReviewScope::~StoreReviewScope() { SetStoreReview(_previous); }
 
 Services::LocalizationScope::LocalizationScope(LocalizationService* localization) : _previous(Services::_localization) {
     SetLocalization(localization);

@@ -1,11 +1,14 @@
 #include "game/options/ContentTypes.h"
 
+#include "game/options/AppRating.h"
 #include "game/options/CameraSensitivitySlider.h"
 #include "game/options/InvertLookToggle.h"
 #include "game/options/LeftHandedToggle.h"
 #include "game/options/MouseLookToggle.h"
 #include "game/options/MusicEnabledObserver.h"
 #include "game/options/MusicToggle.h"
+#include "game/options/ReviewChecker.h"
+#include "game/options/ShowFpsToggle.h"
 #include "game/options/SoundEnabledObserver.h"
 #include "game/options/SoundToggle.h"
 #include "game/options/VibrationManager.h"
@@ -24,6 +27,9 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<MusicEnabledObserver>("MusicEnabledObserver");
     r.Register<SoundEnabledObserver>("SoundEnabledObserver");
     r.Register<VibrationManager>("VibrationManager");
+    r.Register<ShowFpsToggle>("ShowFpsToggle");
+    r.Register<AppRating>("AppRating");
+    r.Register<ReviewChecker>("ReviewChecker");
 }
 
 }  // namespace game::options

@@ -15,7 +15,14 @@ struct State {
     std::optional<float> cameraSensitivity;  // empty until first use
     Notification<> changedCameraSensitivity, changedMusic, changedSound, changedVibration;
     Notification<> changedInvertLook, changedMouseLook, changedLeftHanded;
+    Notification<> changedRenderScale, changedShowFps;
 };
+
+bool IsRenderScale(float v) {
+    for (float s : OptionsManager::RenderScales)
+        if (v == s) return true;
+    return false;
+}
 
 State& S() {
     static State s;
@@ -52,6 +59,8 @@ const std::string OptionsManager::VibrationEnabledKey = "OPTIONS_VIBRATION_ENABL
 const std::string OptionsManager::InvertLookKey = "OPTIONS_INVERT_LOOK_ENABLED";
 const std::string OptionsManager::MouseLookKey = "OPTIONS_MOUSE_LOOK_ENABLED";
 const std::string OptionsManager::LeftHandedKey = "OPTIONS_LEFT_HANDED_ENABLED";
+const std::string OptionsManager::RenderScaleKey = "OPTIONS_RENDER_SCALE";
+const std::string OptionsManager::ShowFpsKey = "OPTIONS_SHOW_FPS_ENABLED";
 
 float OptionsManager::CameraSensitivity() { return HeldSensitivity(); }
 
@@ -78,6 +87,24 @@ void OptionsManager::MouseLook(bool v) { WriteSwitch(MouseLookKey, true, v, S().
 bool OptionsManager::LeftHanded() { return ReadSwitch(LeftHandedKey, false); }
 void OptionsManager::LeftHanded(bool v) { WriteSwitch(LeftHandedKey, false, v, S().changedLeftHanded); }
 
+float OptionsManager::RenderScale() {
+    const float stored = Store().GetFloat(RenderScaleKey, 1.0f);
+    return IsRenderScale(stored) ? stored : 1.0f;
+}
+
+void OptionsManager::RenderScale(float value) {
+    if (!IsRenderScale(value)) return;
+    const bool chosen = RenderScaleChosen();
+    if (chosen && RenderScale() == value) return;
+    Store().SetFloat(RenderScaleKey, value);
+    S().changedRenderScale.Raise();
+}
+
+bool OptionsManager::RenderScaleChosen() { return IsRenderScale(Store().GetFloat(RenderScaleKey, -1.0f)); }
+
+bool OptionsManager::ShowFps() { return ReadSwitch(ShowFpsKey, false); }
+void OptionsManager::ShowFps(bool v) { WriteSwitch(ShowFpsKey, false, v, S().changedShowFps); }
+
 Notification<>& OptionsManager::OnChangedCameraSensitivity() { return S().changedCameraSensitivity; }
 Notification<>& OptionsManager::OnChangedMusicEnabled() { return S().changedMusic; }
 Notification<>& OptionsManager::OnChangedSoundEnabled() { return S().changedSound; }
@@ -85,12 +112,15 @@ Notification<>& OptionsManager::OnChangedVibrationEnabled() { return S().changed
 Notification<>& OptionsManager::OnChangedInvertLook() { return S().changedInvertLook; }
 Notification<>& OptionsManager::OnChangedMouseLook() { return S().changedMouseLook; }
 Notification<>& OptionsManager::OnChangedLeftHanded() { return S().changedLeftHanded; }
+Notification<>& OptionsManager::OnChangedRenderScale() { return S().changedRenderScale; }
+Notification<>& OptionsManager::OnChangedShowFps() { return S().changedShowFps; }
 
 void OptionsManager::ResetForTests() {
     State& s = S();
     s.cameraSensitivity.reset();
     for (Notification<>* n : {&s.changedCameraSensitivity, &s.changedMusic, &s.changedSound, &s.changedVibration,
-                              &s.changedInvertLook, &s.changedMouseLook, &s.changedLeftHanded})
+                              &s.changedInvertLook, &s.changedMouseLook, &s.changedLeftHanded, &s.changedRenderScale,
+                              &s.changedShowFps})
         n->Clear();
 }
 

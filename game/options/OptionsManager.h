@@ -22,6 +22,8 @@ public:
     static const std::string InvertLookKey;
     static const std::string MouseLookKey;
     static const std::string LeftHandedKey;
+    static const std::string RenderScaleKey;
+    static const std::string ShowFpsKey;
 
     // Multiplier of the camera's turning speed. A stored value that is not finite reads as 1
     // (the key is left as it is); writing a non-finite value is ignored.
@@ -43,6 +45,17 @@ public:
     static bool LeftHanded();
     static void LeftHanded(bool value);
 
+    // The fraction of the window's resolution the 3D view is drawn at: one of RenderScales
+    // (1, 0.75, 0.5); 1 until the player chooses. A stored value that is not one of them reads
+    // as 1; writing another value is ignored. Chosen: the player has picked one.
+    static constexpr float RenderScales[] = {1.0f, 0.75f, 0.5f};
+    static float RenderScale();
+    static void RenderScale(float value);
+    static bool RenderScaleChosen();
+    // The frame-rate display. Default off.
+    static bool ShowFps();
+    static void ShowFps(bool value);
+
     static engine::Notification<>& OnChangedCameraSensitivity();
     static engine::Notification<>& OnChangedMusicEnabled();
     static engine::Notification<>& OnChangedSoundEnabled();
@@ -50,6 +63,8 @@ public:
     static engine::Notification<>& OnChangedInvertLook();
     static engine::Notification<>& OnChangedMouseLook();
     static engine::Notification<>& OnChangedLeftHanded();
+    static engine::Notification<>& OnChangedRenderScale();
+    static engine::Notification<>& OnChangedShowFps();
 
     // Drops every subscriber and forgets the held sensitivity, so the next use reads the store.
     static void ResetForTests();

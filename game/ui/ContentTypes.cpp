@@ -26,8 +26,14 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MenuView.h"
 #include "game/ui/OpenAllLevelsButton.h"
+#include "game/ui/DynamicResolution.h"
+#include "game/ui/FPSFrame.h"
+#include "game/ui/RateStarItem.h"
+#include "game/ui/RateView.h"
 #include "game/ui/PauseButton.h"
+#include "game/ui/RenderScaleButton.h"
 #include "game/ui/RestartButton.h"
+#include "game/ui/ScreenScaleHelper.h"
 #include "game/ui/RewardingGetRandomWeaponButton.h"
 #include "game/ui/StartView.h"
 #include "game/ui/ToMenuButton.h"
@@ -46,6 +52,12 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<BonusScale>("BonusScale");
     r.Register<BonusScaleItem>("BonusScaleItem");
     r.Register<DeadView>("DeadView");
+    r.Register<RateView>("RateView");
+    r.Register<RateStarItem>("RateStarItem");
+    r.Register<RenderScaleButton>("RenderScaleButton");
+    r.Register<ScreenScaleHelper>("ScreenScaleHelper");
+    r.Register<DynamicResolution>("DynamicResolution");
+    r.Register<FPSFrame>("FPSFrame");
     r.Register<AddCoinsButton>("AddCoinsButton");
     r.Register<OpenAllLevelsButton>("OpenAllLevelsButton");
     r.Register<RewardingGetRandomWeaponButton>("RewardingGetRandomWeaponButton");

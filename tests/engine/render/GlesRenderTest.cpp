@@ -1,7 +1,8 @@
 // The GL ES renderer drawing known scenes: colours land at the pixels the CPU camera predicts, +x
 // to the right, light and fog shade as the formulas say, an overlay camera that clears only depth
 // draws over nearer world geometry, the GPU skins a vertex where the CPU reference puts it, and a
-// screenshot file is the right way up. Needs a display (Xvfb or SDL's offscreen driver); skips
+// screenshot file is the right way up, and a render scale below 1 draws the cameras smaller and
+// scales them up while overlays stay at full resolution. Needs a display (Xvfb or SDL's offscreen driver); skips
 // with the reason when none can be opened.
 #include "engine/core/Object.h"
 #include "engine/math/Rotation.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderResolution.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -18,6 +20,8 @@
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image.h>
@@ -324,6 +328,67 @@ TEST_F(GlesRender, ChangedMeshesAreReuploadedAndDestroyedOnesReleased) {
     world.DestroyImmediate(o);
     Frame();
     EXPECT_EQ(backend->MeshesOnGpu(), held - 1);
+}
+
+// The 3D view at half resolution: the picture is still there, but its edges are smeared over the
+// upscaled pixels; an overlay drawn afterwards keeps single-pixel detail.
+TEST_F(GlesRender, RenderScaleBlursTheCamerasButNotTheOverlays) {
+    // A one-pixel white column, as sharp as the interface's finest line.
+    struct Column final : RenderOverlay {
+        int x = 0;
+        void DrawOverlay(RenderBackend&, glm::ivec2 size) override {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, 0, 1, size.y);
+            glClearColor(1, 1, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+    } column;
+    const Color background{0.1f, 0.2f, 0.4f, 1.0f}, red{1, 0, 0, 1};
+    Camera* eye = Eye(background);
+    Cube({0.0f, 0.0f, 8.0f}, Material::Unlit(red), 0, {2.3f, 2.3f, 1.0f});
+    renderer->AddOverlay(&column);
+
+    // Pixels along the middle row that are neither the cube's red nor the background: the edges.
+    const auto smeared = [&](const Image& image) {
+        int n = 0;
+        const int y = image.height / 2;
+        for (int x = 0; x < image.width; ++x) {
+            if (x >= column.x - 1 && x <= column.x + 1) continue;
+            const Rgb c = At(image, static_cast<float>(x), static_cast<float>(y));
+            const Rgb b = Expected(background), r = Expected(red);
+            const auto near = [&](const Rgb& w) { return std::abs(c.r - w.r) + std::abs(c.g - w.g) + std::abs(c.b - w.b) <= 12; };
+            if (!near(b) && !near(r)) ++n;
+        }
+        return n;
+    };
+    struct Result {
+        int edges;
+        glm::ivec2 buffer;
+    };
+    std::vector<Result> results;
+    const glm::ivec2 full = window->DrawableSize();
+    column.x = full.x / 8;
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        RenderResolution::ResizeBuffers(scale, scale);
+        const Image& image = Frame();
+        results.push_back({smeared(image), backend->CameraBufferSize()});
+        // Not blank: the cube and the sky are where the full-size camera puts them.
+        ExpectColor(image, eye->WorldToScreenPoint({0.0f, 0.0f, 7.5f}), Expected(red), 2);
+        ExpectColor(image, {full.x * 0.9f, full.y * 0.5f, 0}, Expected(background), 2);
+        // The overlay's column is exactly one pixel wide, at full strength.
+        const float y = full.y * 0.25f;
+        ExpectColor(image, {static_cast<float>(column.x), y, 0}, {255, 255, 255}, 0);
+        ExpectColor(image, {static_cast<float>(column.x - 1), y, 0}, Expected(background), 2);
+        ExpectColor(image, {static_cast<float>(column.x + 1), y, 0}, Expected(background), 2);
+    }
+    RenderResolution::ResetForTests();
+    renderer->RemoveOverlay(&column);
+    EXPECT_EQ(results[0].buffer, full);
+    EXPECT_EQ(results[1].buffer, (glm::ivec2{(full.x + 1) / 2, (full.y + 1) / 2}));
+    EXPECT_LE(results[0].edges, 2);  // multisampling: at most one blended pixel per edge
+    EXPECT_GE(results[1].edges, 4);  // bilinear upscaling: two per edge at least
 }
 
 }  // namespace
