@@ -8,13 +8,18 @@
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "engine/render/RenderResolution.h"
+#include "game/options/AppRating.h"
 #include "game/options/OptionsManager.h"
 #include "game/options/PlatformManager.h"
+#include "game/options/ReviewChecker.h"
 #include "game/player/Player.h"
 #include "game/services/AdInstaller.h"
 #include "game/services/AudioManager.h"
 #include "game/services/EventManager.h"
 #include "game/services/RemoteConfigManager.h"
+#include "game/ui/DynamicResolution.h"
+#include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
 
 namespace test {
@@ -35,6 +40,11 @@ inline void ResetGameState() {
     game::services::AudioManager::ResetForTests();
     game::ui::FinishView::ResetForTests();
     game::services::AdInstaller::ResetForTests();
+    game::options::ReviewChecker::ResetForTests();
+    game::options::AppRating::ResetForTests();
+    game::ui::DynamicResolution::ResetForTests();
+    game::ui::FPSFrame::ResetForTests();
+    engine::render::RenderResolution::ResetForTests();
 }
 
 }  // namespace test
