@@ -159,6 +159,8 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     std::unique_ptr<engine::render::Window> window;
     if (!options.headless) {
         engine::render::WindowSettings settings;
+        settings.width = options.windowWidth;
+        settings.height = options.windowHeight;
         settings.vsync = !options.screenshot;
         settings.allowOffscreen = options.screenshot.has_value();
         std::string why;
@@ -245,7 +247,8 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     world.AddSystem(&renderer);
     UiOverlay overlay(host->Ui(), window != nullptr);
     renderer.AddOverlay(&overlay);
-    if (!window) host->Ui().SetScreenSize({1280.0f, 720.0f});
+    if (!window) host->Ui().SetScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
+    if (givenScript) givenScript->Screenshot = [&renderer](const fs::path& file) { renderer.RequestScreenshot(file); };
     if (!fs::exists(content / "scenes" / (std::string(engine::render::kDevGalleryScene) + ".json")))
         engine::render::RegisterDevGallery(world.Scenes());
     if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);

@@ -2,6 +2,9 @@
 // The game process: opens the store, reads the build list, starts the first scene and runs frames.
 #include "app/footfall/Options.h"
 
+#include <filesystem>
+#include <functional>
+
 namespace engine {
 class World;
 }
@@ -14,6 +17,9 @@ namespace footfall {
 class FrameScript {
 public:
     virtual ~FrameScript() = default;
+    // Set by RunGame before the first frame and valid until it returns: writes the next drawn
+    // frame as a PNG (windowed runs).
+    std::function<void(const std::filesystem::path&)> Screenshot;
     virtual void BeforeFrame(int /*frame*/, engine::World& /*world*/) {}
     virtual void AfterFrame(int /*frame*/, engine::World& /*world*/) {}
     // True once the script has seen enough: the run ends after this frame.

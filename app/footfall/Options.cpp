@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 namespace footfall {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
@@ -27,8 +29,22 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--record", out.record, "Write the bot's play (seed and per-frame actions) to this file")->needs("--bot");
     cli.add_option("--replay", out.replay, "Play a recording back (its seed and level)")->excludes("--bot")->excludes("--scene");
+    std::string window;
+    cli.add_option("--window", window, "Window size in pixels, WIDTHxHEIGHT (default 1280x720; 720x1280 for a phone held upright)")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                w > 16384 || h > 16384)
+                return "expected WIDTHxHEIGHT, each 64 to 16384, such as 720x1280";
+            return "";
+        });
     try {
         cli.parse(argc, argv);
+        if (!window.empty()) {
+            char x = 0;
+            std::sscanf(window.c_str(), "%d%c%d", &out.windowWidth, &x, &out.windowHeight);
+        }
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }

@@ -22,6 +22,8 @@ struct Options {
     std::optional<std::string> record;    // write the bot's play here
     std::optional<std::string> replay;    // play a recording back
     std::optional<std::string> ads;       // "watch", "skip" or "none": scripted ads; else headless watch, windowed the overlay
+    int windowWidth = 1280;               // --window WxH: the window's size in pixels
+    int windowHeight = 720;
 };
 
 // Parses argv. On --help or a bad option returns the exit code to end with (message printed).

@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "tests/support/GameState.h"
+#include "tests/support/ObjectPath.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -34,22 +35,6 @@ struct ScriptedPointer final : engine::input::PointerSource {
     std::vector<engine::input::PointerState> now;
     std::span<const engine::input::PointerState> Pointers() const override { return now; }
 };
-
-// The object at a path of names from a root object of the active scene ("MenuView/Content/...").
-inline engine::Object* At(engine::World& world, const std::string& path) {
-    std::size_t begin = 0, end = path.find('/');
-    engine::Object* o = world.Find(path.substr(0, end));
-    while (o && end != std::string::npos) {
-        begin = end + 1;
-        end = path.find('/', begin);
-        const std::string name = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        engine::Object* next = nullptr;
-        for (engine::Transform* c : o->GetTransform().Children())
-            if (c->GetObject().Name() == name) next = &c->GetObject();
-        o = next;
-    }
-    return o;
-}
 
 class GameProcess {
 public:

@@ -1,0 +1,141 @@
+// Every shipped screen, opened in both languages on a landscape 1280x720 window and a portrait
+// 720x1280 phone: each label's ink stays on one line inside its rectangle and on the screen, and
+// no two labels of a screen overlap. The longest texts code writes (stats, a bonus) are set first.
+#include "engine/core/World.h"
+#include "engine/services/Services.h"
+#include "engine/services/StringTables.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameHost.h"
+#include "game/flow/LevelManager.h"
+#include "game/ui/FinishView.h"
+#include "game/ui/View.h"
+#include "tests/support/GameState.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Content() {
+    const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
+    return fs::path(root ? root : ".") / "content";
+}
+
+struct Ink {
+    std::string name;
+    engine::ui::Rect box;  // screen pixels
+};
+
+std::string PathOf(const engine::Transform& t) {
+    return t.Parent() ? PathOf(*t.Parent()) + "/" + t.GetObject().Name() : t.GetObject().Name();
+}
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// Checks the labels under `root` and returns how many were looked at.
+int CheckLabels(engine::Object& root, glm::vec2 screen, const std::string& where) {
+    std::vector<engine::ui::Text*> texts;
+    root.GetComponentsInChildren(texts);
+    std::vector<Ink> inks;
+    for (engine::ui::Text* t : texts) {
+        if (t->GetText().empty() || t->Color().a == 0.0f) continue;
+        const std::string name = PathOf(t->GetTransform());
+        const engine::ui::RectTransform::Resolved placement = t->GetRectTransform().Resolve();
+        t->Layout(placement);
+        EXPECT_EQ(t->LineCount(), 1) << where << ": '" << t->GetText() << "' of " << name << " breaks into lines";
+        engine::ui::Rect local{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (const auto& g : t->Glyphs()) {
+            local.min = glm::min(local.min, g.quad.min);
+            local.max = glm::max(local.max, g.quad.max);
+        }
+        if (t->Glyphs().empty()) continue;
+        EXPECT_GE(local.min.x, placement.localRect.min.x - 1.0f) << where << ": '" << t->GetText() << "' of " << name << " is too wide";
+        EXPECT_LE(local.max.x, placement.localRect.max.x + 1.0f) << where << ": '" << t->GetText() << "' of " << name << " is too wide";
+        const glm::mat3 m = engine::ui::Graphic::ScreenMatrix(placement);
+        Ink ink{name, {glm::vec2(1e9f), glm::vec2(-1e9f)}};
+        for (glm::vec2 corner : {local.min, local.max, glm::vec2(local.min.x, local.max.y), glm::vec2(local.max.x, local.min.y)}) {
+            const glm::vec3 p = m * glm::vec3(corner, 1.0f);
+            ink.box.min = glm::min(ink.box.min, glm::vec2(p));
+            ink.box.max = glm::max(ink.box.max, glm::vec2(p));
+        }
+        EXPECT_TRUE(ink.box.min.x >= 0.0f && ink.box.min.y >= 0.0f && ink.box.max.x <= screen.x && ink.box.max.y <= screen.y)
+            << where << ": '" << t->GetText() << "' of " << name << " leaves the screen";
+        inks.push_back(ink);
+    }
+    for (std::size_t i = 0; i < inks.size(); ++i)
+        for (std::size_t k = i + 1; k < inks.size(); ++k)
+            EXPECT_FALSE(Overlap(inks[i].box, inks[k].box)) << where << ": " << inks[i].name << " overlaps " << inks[k].name;
+    return static_cast<int>(inks.size());
+}
+
+class ScreenLayout : public ::testing::TestWithParam<std::tuple<glm::vec2, const char*>> {};
+
+TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
+    const auto [screen, language] = GetParam();
+    test::ResetGameState();
+    engine::store::MemoryStore store;
+    engine::store::Store::Scope storeScope(store);
+    engine::services::StringTables strings(Content() / "strings");
+    engine::services::Services::LocalizationScope stringsScope(&strings);
+    ASSERT_TRUE(strings.SelectLanguage(language));
+    std::vector<game::flow::LevelInfo> levels(60);
+    for (int i = 0; i < 60; ++i) levels[static_cast<std::size_t>(i)].Number = i + 1;
+    levels[0].SetStars(3);
+    game::flow::LevelManager::Init(levels);
+    {
+        test::TestWorld world;
+        game::GameHost host(world, game::GameHostSettings{Content()});
+        host.Ui().SetScreenSize(screen);
+        for (const char* screenFile : {"menu_view", "level_view", "options_view", "shop_view", "gift_view", "start_view", "game_view",
+                                       "pause_view", "finish_view", "dead_view"}) {
+            const std::string where = std::string(screenFile) + " " + language + " " + std::to_string(int(screen.x)) + "x" +
+                                      std::to_string(int(screen.y));
+            engine::Object* root = host.Assets().LoadTemplate(std::string("templates/ui/") + screenFile + ".json")->Instantiate(world);
+            auto* view = root->GetComponent<game::ui::View>();
+            ASSERT_NE(view, nullptr) << where;
+            view->Open();
+            if (auto* finish = root->GetComponent<game::ui::FinishView>()) {
+                finish->entityStatText->SetText("16/16");
+                finish->gameTimeStatText->SetText("115s/120s");
+                finish->coinsStatText->SetText("60$ x 1.5");
+            }
+            world.Step(2);
+            host.Ui().UpdateLayout();
+            EXPECT_GE(CheckLabels(*root, screen, where), 1) << where;
+            if (std::string(screenFile) == "level_view") {
+                // The thirty tiles of a page stay on the screen.
+                std::vector<engine::ui::RectTransform*> rects;
+                root->GetComponentsInChildren(rects);
+                int tiles = 0;
+                for (engine::ui::RectTransform* r : rects) {
+                    if (r->GetObject().Name() != "LevelItem(Clone)") continue;
+                    ++tiles;
+                    const engine::ui::Rect s = r->ScreenRect();
+                    EXPECT_TRUE(s.min.x >= 0 && s.min.y >= 0 && s.max.x <= screen.x && s.max.y <= screen.y) << where;
+                }
+                EXPECT_EQ(tiles, 30) << where;
+            }
+            world.DestroyImmediate(root);
+        }
+    }
+    test::ResetGameState();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapesBothLanguages, ScreenLayout,
+                         ::testing::Combine(::testing::Values(glm::vec2(1280, 720), glm::vec2(720, 1280)),
+                                            ::testing::Values("en", "ru")));
+
+}  // namespace
