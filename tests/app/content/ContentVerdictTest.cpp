@@ -61,9 +61,9 @@ TEST(ContentVerdict, TheToolRefusesExactlyWhatTheGameRefusesAndBothSayWhere) {
          [](Json& d) { d["remote_config_timeout_seconds"] = -1; }, "/remote_config_timeout_seconds"},
         {"a string entry that is not text", "strings/en/AppTable.json", [](Json& d) { d["menu_play"] = 3; }, "/menu_play"},
         {"a scene name that climbs out", "build.json", [](Json& d) { d["scenes"][1] = "../0_Menu"; }, "/scenes/1"},
-        {"a level whose music does not exist", "scenes/Startup.json",
+        {"a level whose music does not exist", "templates/levels/level_list.json",
          [](Json& d) {
-             // The first level record's music, wherever the start-up scene keeps it.
+             // The first level record's music, wherever the level list keeps it.
              std::function<bool(Json&)> find = [&](Json& j) {
                  if (j.is_object() && j.contains("Music") && j.contains("Number")) {
                      j["Music"] = "no_such_music";

@@ -97,7 +97,7 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         GameProcess game(data);
         ASSERT_TRUE(game.world->Scenes().LoadScene(0));
         ASSERT_TRUE(game.StepUntil([&] { return game.world->ActiveScene().Name() == "0_Menu"; }, 120));
-        EXPECT_EQ(LevelManager::Levels().size(), 3u);
+        EXPECT_EQ(LevelManager::Levels().size(), 60u);
         EXPECT_EQ(engine::Time::TargetFrameRate(), 90);
 
         LevelManager::LoadLevel(LevelManager::Levels()[0]);
@@ -253,7 +253,7 @@ TEST(WholeGame, MenuLevelSelectLevelOneFinishScreenAndNextLevelByClicks) {
     ASSERT_TRUE(game.Click("MenuView/Content/Buttons/Play"));
     ASSERT_TRUE(levels->IsOpened());
     engine::Transform& grid = levels->parent->GetTransform();
-    ASSERT_EQ(grid.ChildCount(), 3u);  // the three levels of the list, on the first location
+    ASSERT_EQ(grid.ChildCount(), 30u);  // the first location's page, full
     EXPECT_TRUE(At(w, "LevelView/Content/Tabs/Depot/Outline")->ActiveSelf());
     engine::Object* second = &grid.GetChild(1)->GetObject();
     EXPECT_TRUE(At(w, "LevelView/Content/Grid/" + second->Name())) << "tiles are named after their template";

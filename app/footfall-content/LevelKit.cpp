@@ -1,0 +1,468 @@
+#include "app/footfall-content/LevelKit.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/flow/Room.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace footfall_content {
+namespace {
+
+constexpr double kCell = 2.0;
+constexpr std::string_view kFakeWall = "FakeWall_";
+constexpr double kWalkSpeed = 3.0;  // metres a second, a careful player
+
+using Json = nlohmann::ordered_json;
+
+// Short decimals stay short: 2.7 - 0.45 is written 2.25.
+double Num(double v) { return std::round(v * 10000.0) / 10000.0; }
+Json Vec(double x, double y, double z) { return Json::array({Num(x), Num(y), Num(z)}); }
+
+std::pair<double, double> Rotate(double x, double z, int yaw) {
+    for (int k = 0; k < ((yaw / 90) % 4 + 4) % 4; ++k) std::tie(x, z) = std::make_pair(z, -x);
+    return {x, z};
+}
+
+int YawOf(const glm::quat& q) {
+    const glm::vec3 f = q * glm::vec3(0, 0, 1);
+    const int yaw = static_cast<int>(std::lround(glm::degrees(std::atan2(f.x, f.z)) / 90.0)) * 90;
+    return ((yaw % 360) + 360) % 360;
+}
+
+std::pair<int, int> Outward(int yaw) {
+    switch (yaw) {
+        case 90: return {1, 0};
+        case 180: return {0, -1};
+        case 270: return {-1, 0};
+        default: return {0, 1};
+    }
+}
+
+std::pair<int, int> CellAt(double x, double z) {
+    return {static_cast<int>(std::floor(x / kCell + 1e-6)), static_cast<int>(std::floor(z / kCell + 1e-6))};
+}
+
+template <class T>
+void Shuffle(std::vector<T>& v, engine::Random& random) {
+    for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[random.Range(0, i + 1)]);
+}
+
+std::string Capitalised(std::string s) {
+    if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+const LevelKit::Pose* LevelKit::Shape::Point(const std::string& name) const {
+    for (const auto& [n, pose] : points)
+        if (n == name) return &pose;
+    return nullptr;
+}
+
+std::pair<double, double> LevelKit::Placed::World(double lx, double lz) const {
+    const auto [rx, rz] = Rotate(lx, lz, yaw);
+    return {x + rx, z + rz};
+}
+
+LevelKit::Pose LevelKit::Placed::PointPose(const std::string& name) const {
+    const Pose& p = *shape->Point(name);
+    const auto [wx, wz] = World(p.x, p.z);
+    return {wx, wz, (p.yaw + yaw) % 360};
+}
+
+LevelKit::LevelKit(const std::filesystem::path& content, engine::data::Assets& assets, engine::World& world)
+    : _file(content / "levels" / "kit.json") {
+    std::ifstream in(_file);
+    if (!in) throw std::runtime_error(_file.string() + ": cannot be read");
+    try {
+        _rules = nlohmann::json::parse(in);
+        _perLocation = _rules.value("levelsPerLocation", 30);
+        _seed = _rules.at("seed").get<std::uint64_t>();
+        for (const auto& l : _rules.at("locations")) {
+            LocationRules location;
+            location.name = l.at("name").get<std::string>();
+            location.rooms = l.at("rooms").get<std::string>();
+            location.environment = l.at("environment").get<std::string>();
+            location.music = l.at("music").get<std::string>();
+            for (const auto& p : l.at("props"))
+                location.props.push_back({p.at("template").get<std::string>(), p.at("name").get<std::string>(), p.value("y", 0.0)});
+            _locations.push_back(std::move(location));
+        }
+        for (const char* key : {"ramp", "middleRooms", "enemies", "guns"})
+            if (!_rules.at(key).is_array() || _rules.at(key).empty()) throw std::runtime_error(std::string("\"") + key + "\" lists nothing");
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(_file.string() + ": " + e.what());
+    }
+    for (LocationRules& location : _locations) {
+        LoadShape(location, "start", assets, world);
+        LoadShape(location, "end", assets, world);
+        for (const auto& m : _rules.at("middleRooms")) LoadShape(location, m.at("room").get<std::string>(), assets, world);
+    }
+}
+
+const LevelKit::Shape& LevelKit::LoadShape(LocationRules& location, const std::string& room, engine::data::Assets& assets,
+                                           engine::World& world) {
+    Shape shape;
+    shape.path = location.rooms + room + ".json";
+    const std::string where = _file.string() + ": room '" + shape.path + "'";
+    engine::data::TemplateRef made = assets.LoadTemplate(shape.path);
+    if (!made) throw std::runtime_error(where + " cannot be loaded");
+    engine::Object* root = made->Instantiate(world);
+    auto* component = root ? root->GetComponent<game::flow::Room>() : nullptr;
+    if (!component) throw std::runtime_error(where + " has no Room");
+    shape.kind = made->Name().rfind("Room", 0) == 0 ? made->Name().substr(4) : made->Name();
+    if (engine::Object* floor = component->floor.Get()) {
+        std::vector<engine::physics::BoxCollider*> boxes;
+        floor->GetComponents(boxes);
+        for (const auto* b : boxes) {
+            const glm::vec3 lo = floor->GetTransform().LocalPosition() + b->center - b->size * 0.5f;
+            const glm::vec3 hi = lo + b->size;
+            for (int cz = static_cast<int>(std::lround(lo.z / kCell)); cz < std::lround(hi.z / kCell); ++cz)
+                for (int cx = static_cast<int>(std::lround(lo.x / kCell)); cx < std::lround(hi.x / kCell); ++cx)
+                    shape.cells.emplace_back(cx, cz);
+        }
+    }
+    if (shape.cells.empty()) throw std::runtime_error(where + " has no floor cells");
+    for (const game::flow::ConnectedPoint& cp : component->connectedPoints) {
+        engine::Object* point = cp.point.Get();
+        if (!point || point->Name().rfind(kFakeWall, 0) != 0) throw std::runtime_error(where + ": a connection point that is not a FakeWall");
+        const engine::Transform& t = point->GetTransform();
+        Pose pose{t.LocalPosition().x, t.LocalPosition().z, YawOf(t.LocalRotation())};
+        shape.points.emplace_back(point->Name().substr(kFakeWall.size()), pose);
+        const auto [dx, dz] = Outward(pose.yaw);
+        shape.closed.insert(CellAt(pose.x - dx, pose.z - dz));
+    }
+    if (shape.points.empty()) throw std::runtime_error(where + " has no connection points");
+    for (engine::Transform* child : root->GetTransform().Children()) {
+        const engine::Object& o = child->GetObject();
+        const glm::vec3 p = child->LocalPosition();
+        if (o.Name() == "StartPoint") {
+            shape.start = {p.x, p.z, YawOf(child->LocalRotation())};
+            shape.hasStart = true;
+            shape.closed.insert(CellAt(p.x, p.z));
+        } else if (o.Name() == "Finish") {
+            shape.finish = {p.x, p.z, 0};
+            shape.hasFinish = true;
+            if (const auto* box = o.GetComponent<engine::physics::BoxCollider>())
+                for (const auto& [cx, cz] : shape.cells) {
+                    const double x = (cx + 0.5) * kCell, z = (cz + 0.5) * kCell;
+                    if (std::abs(x - p.x) < box->size.x / 2 + 0.5 && std::abs(z - p.z) < box->size.z / 2 + 0.5) shape.closed.insert({cx, cz});
+                }
+        }
+    }
+    world.DestroyImmediate(root);
+    if (room == "start" && !shape.hasStart) throw std::runtime_error(where + " has no StartPoint");
+    if (room == "end" && !shape.hasFinish) throw std::runtime_error(where + " has no Finish");
+    return location.shapes[room] = std::move(shape);
+}
+
+std::string LevelKit::LevelPath(int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "templates/levels/level_%02d.json", number);
+    return name;
+}
+
+int LevelKit::Ramp(int number, const char* key) const {
+    // Linear between the authored steps, held past the last one.
+    const nlohmann::json& ramp = _rules.at("ramp");
+    const nlohmann::json* below = &ramp.front();
+    for (const auto& step : ramp) {
+        const int at = step.at("level").get<int>();
+        if (at == number) return step.at(key).get<int>();
+        if (at > number) {
+            const int from = below->at("level").get<int>();
+            const double a = below->at(key).get<double>(), b = step.at(key).get<double>();
+            if (at == from) return static_cast<int>(b);
+            return static_cast<int>(std::floor(a + (b - a) * (number - from) / (at - from) + 0.5));
+        }
+        below = &step;
+    }
+    return below->at(key).get<int>();
+}
+
+bool LevelKit::Fit(Plan& plan, const Shape& shape, const Join& join) const {
+    Placed room;
+    room.shape = &shape;
+    if (join.parent < 0) {
+        room.x = -shape.start.x;
+        room.z = -shape.start.z;
+    } else {
+        const Pose theirs = plan.placed[join.parent].PointPose(join.theirs);
+        const Pose& ours = *shape.Point(join.ours);
+        room.yaw = ((theirs.yaw + 180 - ours.yaw) % 360 + 360) % 360;
+        const auto [rx, rz] = Rotate(ours.x, ours.z, room.yaw);
+        room.x = theirs.x - rx;
+        room.z = theirs.z - rz;
+    }
+    for (const auto& [cx, cz] : shape.cells) {
+        const auto [wx, wz] = room.World((cx + 0.5) * kCell, (cz + 0.5) * kCell);
+        room.world.insert(CellAt(wx, wz));
+    }
+    for (const Placed& other : plan.placed)
+        for (const auto& c : room.world)
+            if (other.world.count(c)) return false;
+    if (join.parent >= 0) {
+        plan.placed[join.parent].used.insert(join.theirs);
+        room.used.insert(join.ours);
+    }
+    plan.placed.push_back(std::move(room));
+    plan.rooms.emplace_back(&shape, join);
+    return true;
+}
+
+std::vector<std::pair<int, int>> LevelKit::FreeCells(const Placed& room, bool byWall) {
+    std::set<std::pair<int, int>> inside(room.shape->cells.begin(), room.shape->cells.end());
+    std::vector<std::pair<int, int>> out;
+    for (const auto& c : room.shape->cells) {
+        if (room.shape->closed.count(c) || room.taken.count(c)) continue;
+        const auto [x, z] = c;
+        const bool wall = !inside.count({x + 1, z}) || !inside.count({x - 1, z}) || !inside.count({x, z + 1}) || !inside.count({x, z - 1});
+        if (!byWall || wall) out.push_back(c);
+    }
+    return out;
+}
+
+void LevelKit::AddProp(Plan& plan, int prop, int room, double x, double z, int yaw) {
+    const Prop& p = plan.location->props.at(static_cast<std::size_t>(prop) % plan.location->props.size());
+    const auto [wx, wz] = plan.placed[room].World(x, z);
+    plan.placed[room].taken.insert(CellAt(x, z));
+    Json thing{{"template", p.path}, {"name", p.name + std::to_string(++plan.names[p.name])}, {"position", Vec(wx, p.y, wz)}};
+    if ((yaw + plan.placed[room].yaw) % 360) thing["rotation"] = Json::array({0, (yaw + plan.placed[room].yaw) % 360, 0});
+    plan.children.push_back(std::move(thing));
+}
+
+void LevelKit::AddPickup(Plan& plan, const std::string& gun, int room, double x, double z) {
+    const auto [wx, wz] = plan.placed[room].World(x, z);
+    plan.placed[room].taken.insert(CellAt(x, z));
+    plan.children.push_back(Json{{"template", "templates/pickups/" + gun + "_pickup.json"}, {"position", Vec(wx, 0, wz)}});
+}
+
+void LevelKit::AddEnemy(Plan& plan, const std::string& kind, const std::string& patrol, int room,
+                        const std::vector<std::array<double, 3>>& route) {
+    // It stands on its route's first point facing the second; the markers follow it.
+    const std::string name = Capitalised(kind) + std::to_string(++plan.enemies);
+    std::vector<std::pair<double, double>> at;
+    for (const auto& r : route) {
+        at.push_back(plan.placed[room].World(r[0], r[1]));
+        plan.placed[room].taken.insert(CellAt(r[0], r[1]));
+    }
+    const int yaw = static_cast<int>(std::lround(glm::degrees(std::atan2(at[1].first - at[0].first, at[1].second - at[0].second))));
+    Json points = Json::array(), markers = Json::array();
+    for (std::size_t n = 0; n < route.size(); ++n) {
+        const std::string id = Lower(name) + "_route_" + std::to_string(n);
+        markers.push_back(Json{{"name", name + "Route" + std::to_string(n)}, {"id", id}, {"position", Vec(at[n].first, 0, at[n].second)}});
+        points.push_back(Json{{"Transform", "#" + id}, {"Delay", Num(route[n][2])}});
+    }
+    Json patrolState{{"$type", "PatrolState"}, {"PatrolType", patrol}, {"CurrentIndex", 1}, {"Points", points}};
+    plan.children.push_back(Json{{"template", "templates/enemies/" + kind + ".json"},
+                                 {"name", name},
+                                 {"position", Vec(at[0].first, 0, at[0].second)},
+                                 {"rotation", Json::array({0, yaw, 0})},
+                                 {"overrides", Json::array({Json{{"object", "."}, {"components", Json::array({patrolState})}}})}});
+    for (auto& m : markers) plan.children.push_back(std::move(m));
+}
+
+void LevelKit::Authored(const nlohmann::json& spec, Plan& plan) const {
+    const std::string where = _file.string() + ": authored level " + std::to_string(plan.number);
+    for (const auto& r : spec.at("rooms")) {
+        const std::string name = r.at("room").get<std::string>();
+        const auto shape = plan.location->shapes.find(name);
+        if (shape == plan.location->shapes.end()) throw std::runtime_error(where + ": no room '" + name + "' in the kit");
+        Join join;
+        if (r.contains("join")) {
+            join = {r["join"][0].get<int>(), r["join"][1].get<std::string>(), r["join"][2].get<std::string>(), r.value("door", false)};
+            if (join.parent < 0 || join.parent >= static_cast<int>(plan.placed.size()) || !plan.placed[join.parent].shape->Point(join.theirs) ||
+                !shape->second.Point(join.ours))
+                throw std::runtime_error(where + ": room " + std::to_string(plan.placed.size() + 1) + " joins at a point that does not exist");
+        }
+        if (!Fit(plan, shape->second, join))
+            throw std::runtime_error(where + ": room " + std::to_string(plan.placed.size() + 1) + " (" + name + ") overlaps another room");
+    }
+    for (const auto& p : spec.value("props", nlohmann::json::array())) AddProp(plan, p[0], p[1], p[2], p[3], 0);
+    for (const auto& p : spec.value("pickups", nlohmann::json::array())) AddPickup(plan, p[0], p[1], p[2], p[3]);
+    for (const auto& e : spec.value("enemies", nlohmann::json::array())) {
+        std::vector<std::array<double, 3>> route;
+        for (const auto& r : e.at("route")) route.push_back({r[0].get<double>(), r[1].get<double>(), r[2].get<double>()});
+        if (route.size() < 2) throw std::runtime_error(where + ": an enemy's route needs two points");
+        AddEnemy(plan, e.at("kind"), e.at("patrol"), e.at("room"), route);
+    }
+}
+
+void LevelKit::Generated(Plan& plan) const {
+    const int number = plan.number;
+    engine::Random random(_seed + static_cast<std::uint64_t>(number));
+    const int rooms = std::max(3, Ramp(number, "rooms"));
+    auto available = [&](const char* list, const char* key) {
+        std::vector<std::string> out;
+        for (const auto& m : _rules.at(list))
+            if (m.at("from").get<int>() <= number)
+                for (int w = 0; w < m.value("weight", 1); ++w) out.push_back(m.at(key).get<std::string>());
+        return out;
+    };
+    const std::vector<std::string> middle = available("middleRooms", "room");
+    bool joined = false;
+    for (int attempt = 0; attempt < 200 && !joined; ++attempt) {
+        plan.placed.clear();
+        plan.rooms.clear();
+        Fit(plan, plan.location->shapes.at("start"), Join{});
+        joined = true;
+        for (int i = 1; i < rooms && joined; ++i) {
+            joined = false;
+            for (int tries = 0; tries < 6 && !joined; ++tries) {
+                const Shape& shape = plan.location->shapes.at(i == rooms - 1 ? "end" : middle[random.Range(0, static_cast<int>(middle.size()))]);
+                const Placed& parent = plan.placed.back();
+                std::vector<std::string> theirs, ours;
+                for (const auto& [n, _] : parent.shape->points)
+                    if (!parent.used.count(n)) theirs.push_back(n);
+                for (const auto& [n, _] : shape.points) ours.push_back(n);
+                Shuffle(theirs, random);
+                Shuffle(ours, random);
+                for (const auto& t : theirs)
+                    for (const auto& o : ours)
+                        if (!joined) joined = Fit(plan, shape, Join{i - 1, t, o, false});
+            }
+        }
+    }
+    if (!joined) throw std::runtime_error(_file.string() + ": level " + std::to_string(number) + ": its rooms cannot be joined without overlapping");
+    // Doors in some of the joins, never the first (the player sees the way on from the start).
+    std::vector<int> joins;
+    for (int i = 2; i < rooms; ++i) joins.push_back(i);
+    Shuffle(joins, random);
+    const int doors = std::min<int>(Ramp(number, "doors"), static_cast<int>(joins.size()));
+    for (int d = 0; d < doors; ++d) plan.rooms[joins[d]].second.door = true;
+
+    auto jitter = [&](int cell) { return (cell + 0.5) * kCell + random.Range(-3, 4) * 0.1; };
+    // Props stand by the walls, in every room but the end.
+    const int props = Ramp(number, "props");
+    for (int r = 0; r + 1 < rooms; ++r) {
+        std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], true);
+        Shuffle(cells, random);
+        const int count = std::min<int>(props + random.Range(0, 2), static_cast<int>(cells.size()));
+        for (int k = 0; k < count; ++k)
+            AddProp(plan, random.Range(0, static_cast<int>(plan.location->props.size())), r, jitter(cells[k].first), jitter(cells[k].second),
+                    random.Range(0, 4) * 90);
+    }
+    // Guns lie on the way: the first is a pistol, the rest any gun the level has come to.
+    const std::vector<std::string> guns = available("guns", "gun");
+    const int gunCount = Ramp(number, "guns");
+    for (int g = 0; g < gunCount; ++g) {
+        const int r = rooms == 3 ? 1 : 1 + g * (rooms - 2) / gunCount;
+        std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], false);
+        if (cells.empty()) continue;
+        const auto cell = cells[random.Range(0, static_cast<int>(cells.size()))];
+        AddPickup(plan, g == 0 ? guns.front() : guns[random.Range(0, static_cast<int>(guns.size()))], r, jitter(cell.first), jitter(cell.second));
+    }
+    // Enemies patrol the rooms after the start, in turn.
+    const std::vector<std::string> kinds = available("enemies", "kind");
+    const int enemies = Ramp(number, "enemies");
+    for (int e = 0, r = 1, misses = 0; e < enemies && misses < rooms; r = r % (rooms - 1) + 1) {
+        std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], false);
+        if (cells.size() < 2) {
+            ++misses;
+            continue;
+        }
+        misses = 0;
+        Shuffle(cells, random);
+        const int points = std::min<int>(2 + random.Range(0, 2), static_cast<int>(cells.size()));
+        std::vector<std::array<double, 3>> route;
+        for (int k = 0; k < points; ++k) route.push_back({jitter(cells[k].first), jitter(cells[k].second), random.Range(2, 9) * 0.25});
+        static const char* const kPatrols[] = {"Loop", "Random"};
+        AddEnemy(plan, kinds[random.Range(0, static_cast<int>(kinds.size()))], points == 2 ? "Linear" : kPatrols[random.Range(0, 2)], r, route);
+        ++e;
+    }
+}
+
+Json LevelKit::Write(const Plan& plan) const {
+    Json children = Json::array({Json{{"template", plan.location->environment}}});
+    std::vector<std::pair<int, Pose>> doors;  // the room whose point the door stands in, and where
+    for (std::size_t i = 0; i < plan.rooms.size(); ++i) {
+        const Join& join = plan.rooms[i].second;
+        if (join.door) doors.emplace_back(join.parent, plan.placed[join.parent].PointPose(join.theirs));
+    }
+    for (std::size_t i = 0; i < plan.placed.size(); ++i) {
+        const Placed& room = plan.placed[i];
+        const std::string entry = "Room" + std::to_string(i + 1) + "_" + room.shape->kind;
+        Json overrides = Json::array();
+        for (const std::string& p : room.used) overrides.push_back(Json{{"object", std::string(kFakeWall) + p}, {"active", false}});
+        Json points = Json::array();
+        for (const auto& [p, _] : room.shape->points)
+            points.push_back(Json{{"point", Json{{"object", entry + "/" + std::string(kFakeWall) + p}}}, {"isUsed", room.used.count(p) > 0}});
+        Json component{{"$type", "Room"}, {"connectedPoints", points}};
+        Json own = Json::array();
+        for (std::size_t d = 0; d < doors.size(); ++d)
+            if (doors[d].first == static_cast<int>(i)) own.push_back(Json{{"object", "Door" + std::to_string(d + 1) + "/Door"}});
+        if (!own.empty()) component["doors"] = own;
+        overrides.push_back(Json{{"object", "."}, {"components", Json::array({component})}});
+        children.push_back(Json{{"template", room.shape->path},
+                                {"name", entry},
+                                {"position", Vec(room.x, 0, room.z)},
+                                {"rotation", Json::array({0, room.yaw, 0})},
+                                {"overrides", overrides}});
+    }
+    for (std::size_t d = 0; d < doors.size(); ++d)
+        children.push_back(Json{{"template", "templates/props/door.json"},
+                                {"name", "Door" + std::to_string(d + 1)},
+                                {"position", Vec(doors[d].second.x, 0, doors[d].second.z)},
+                                {"rotation", Json::array({0, doors[d].second.yaw, 0})}});
+    for (const auto& c : plan.children) children.push_back(c);
+    char name[32];
+    std::snprintf(name, sizeof name, "Level%02d", plan.number);
+    return Json{{"name", name}, {"components", Json::array({Json{{"$type", "LevelMap"}}})}, {"children", children}};
+}
+
+Json LevelKit::Level(int number) const {
+    if (number < 1 || number > LevelCount()) throw std::runtime_error("no level " + std::to_string(number));
+    Plan plan;
+    plan.number = number;
+    plan.location = &_locations[Location(number)];
+    const nlohmann::json* authored = nullptr;
+    if (_rules.contains("authored"))
+        for (const auto& a : _rules.at("authored"))
+            if (a.at("number").get<int>() == number) authored = &a;
+    try {
+        if (authored)
+            Authored(*authored, plan);
+        else
+            Generated(plan);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(_file.string() + ": level " + std::to_string(number) + ": " + e.what());
+    }
+    return Write(plan);
+}
+
+float LevelKit::EstimatedTime(int number) const {
+    // The chain's length walked, a few seconds an enemy, with the same margin the bot's times get.
+    const Json level = Level(number);
+    double length = 0, x = 0, z = 0;
+    int enemies = 0;
+    for (const auto& child : level.at("children")) {
+        const std::string path = child.value("template", "");
+        if (path.find("/rooms/") != std::string::npos) {
+            const double nx = child["position"][0].get<double>(), nz = child["position"][1 + 1].get<double>();
+            length += std::hypot(nx - x, nz - z);
+            x = nx;
+            z = nz;
+        } else if (path.find("/enemies/") != std::string::npos) {
+            ++enemies;
+        }
+    }
+    const double seconds = (length * 1.5 / kWalkSpeed + 4.0 * enemies) * 1.6;
+    return static_cast<float>(std::max(20.0, std::ceil(seconds / 5.0) * 5.0));
+}
+
+}  // namespace footfall_content

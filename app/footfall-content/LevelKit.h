@@ -1,0 +1,121 @@
+#pragma once
+// LevelKit: assembles the levels of the game from the room kit. The rules (content/levels/kit.json)
+// give each location its rooms, props, light and music and ramp the rooms, enemies, guns, doors
+// and props per level; a few levels are laid out by hand there. Rooms are the real room
+// templates, loaded and instantiated once so their floor cells and connection points are read
+// from what the game builds.
+//
+// A level is a chain: the start room (its start point at the origin), middle rooms, the end room,
+// each joined to the previous one at a pair of connection points facing each other (both points
+// marked used and their slabs switched off); a room that would overlap another is tried elsewhere.
+// Doors stand in some of the joins. Enemies patrol routes of free floor cells, never in the start
+// room; guns lie on the way; props stand by the walls, never in a doorway or on the finish.
+// Everything follows from the level's seed: the same rules write the same text.
+#include "engine/core/Random.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class World;
+}
+namespace engine::data {
+class Assets;
+}
+
+namespace footfall_content {
+
+class LevelKit {
+public:
+    // Throws std::runtime_error naming the file and the place when the rules or a room cannot be used.
+    LevelKit(const std::filesystem::path& content, engine::data::Assets& assets, engine::World& world);
+
+    int LevelCount() const { return static_cast<int>(_locations.size()) * _perLocation; }
+    int Location(int number) const { return (number - 1) / _perLocation; }
+
+    // The level template of level `number` (1-based). Throws std::runtime_error when its rooms
+    // cannot be joined without overlapping.
+    nlohmann::ordered_json Level(int number) const;
+    // The content path of its template, "templates/levels/level_07.json".
+    static std::string LevelPath(int number);
+    // Its time limit guessed from its length and its enemies, for a level the bot has not timed.
+    float EstimatedTime(int number) const;
+    const std::string& Music(int number) const { return _locations[Location(number)].music; }
+
+private:
+    struct Pose {
+        double x = 0, z = 0;
+        int yaw = 0;  // degrees, a multiple of 90; the point's +z faces out of the room
+    };
+    struct Shape {
+        std::string path, kind;
+        std::vector<std::pair<int, int>> cells;         // 2 m floor cells, room coordinates
+        std::vector<std::pair<std::string, Pose>> points;  // connection points, template order
+        std::set<std::pair<int, int>> closed;            // cells by a doorway or under the finish
+        Pose start, finish;
+        bool hasStart = false, hasFinish = false;
+        const Pose* Point(const std::string& name) const;
+    };
+    struct Placed {
+        const Shape* shape = nullptr;
+        double x = 0, z = 0;
+        int yaw = 0;
+        std::set<std::string> used;
+        std::set<std::pair<int, int>> world;  // its cells in level cells
+        std::set<std::pair<int, int>> taken;  // its own cells something stands on
+        std::pair<double, double> World(double lx, double lz) const;
+        Pose PointPose(const std::string& name) const;
+    };
+    struct Join {
+        int parent = -1;
+        std::string theirs, ours;
+        bool door = false;
+    };
+    struct Prop {
+        std::string path, name;
+        double y = 0;
+    };
+    struct LocationRules {
+        std::string name, rooms, environment, music;
+        std::vector<Prop> props;
+        std::map<std::string, Shape> shapes;  // by room name ("long")
+    };
+    struct Plan {  // what a level holds, either authored or drawn from its seed
+        int number = 0;
+        const LocationRules* location = nullptr;
+        std::vector<std::pair<const Shape*, Join>> rooms;
+        std::vector<Placed> placed;
+        nlohmann::ordered_json children = nlohmann::ordered_json::array();
+        std::map<std::string, int> names;  // things of each name so far, for "Crate3"
+        int enemies = 0;
+    };
+
+    const Shape& LoadShape(LocationRules& location, const std::string& room, engine::data::Assets& assets, engine::World& world);
+    bool Fit(Plan& plan, const Shape& shape, const Join& join) const;
+    void Authored(const nlohmann::json& spec, Plan& plan) const;
+    void Generated(Plan& plan) const;
+    nlohmann::ordered_json Write(const Plan& plan) const;
+    static void AddProp(Plan& plan, int prop, int room, double x, double z, int yaw);
+    static void AddPickup(Plan& plan, const std::string& gun, int room, double x, double z);
+    static void AddEnemy(Plan& plan, const std::string& kind, const std::string& patrol, int room,
+                         const std::vector<std::array<double, 3>>& route);
+    int Ramp(int number, const char* key) const;
+    // Cells of the room nothing stands on, off the doorways and the finish; by a wall only if asked.
+    static std::vector<std::pair<int, int>> FreeCells(const Placed& room, bool byWall);
+
+    std::filesystem::path _file;
+    nlohmann::json _rules;
+    int _perLocation = 30;
+    std::uint64_t _seed = 0;
+    std::vector<LocationRules> _locations;
+};
+
+}  // namespace footfall_content

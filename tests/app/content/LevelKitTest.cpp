@@ -1,0 +1,80 @@
+// The level kit through the content tool: the committed levels are what it writes, the seed alone
+// decides them, and rooms that cannot be joined are refused by name.
+#include "tests/support/SourceDir.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+
+Outcome Levels(const fs::path& content, const std::string& args) {
+    const std::string command = std::string(FOOTFALL_CONTENT_TOOL) + " levels --content '" + content.string() + "' " + args + " 2>&1";
+    Outcome run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+void EditKit(const fs::path& content, const std::function<void(nlohmann::ordered_json&)>& change) {
+    const fs::path file = content / "levels" / "kit.json";
+    nlohmann::ordered_json kit = nlohmann::ordered_json::parse(test::ReadBytes(file));
+    change(kit);
+    test::WriteBytes(file, kit.dump(2));
+}
+
+TEST(LevelKit, TheCommittedLevelsAreWhatTheKitWritesAndTheSeedAloneDecidesThem) {
+    ASSERT_EQ(Levels(test::ContentDir(), "build --check").code, 0) << "run footfall-content levels build";
+
+    test::TempDir dir("footfall-levels");
+    const fs::path content = dir.Path() / "content";
+    fs::copy(test::ContentDir(), content, fs::copy_options::recursive);
+    const std::string shipped = test::ReadBytes(content / "templates/levels/level_07.json");
+
+    EditKit(content, [](auto& kit) { kit["seed"] = kit["seed"].template get<int>() + 1; });
+    const Outcome stale = Levels(content, "build --check");
+    EXPECT_EQ(stale.code, 1);
+    EXPECT_NE(stale.output.find("out of date: templates/levels/level_07.json"), std::string::npos) << stale.output;
+    EXPECT_EQ(stale.output.find("level_01.json"), std::string::npos) << "an authored level does not depend on the seed";
+    EXPECT_EQ(test::ReadBytes(content / "templates/levels/level_07.json"), shipped) << "checking writes nothing";
+
+    ASSERT_EQ(Levels(content, "build").code, 0);
+    EXPECT_NE(test::ReadBytes(content / "templates/levels/level_07.json"), shipped);
+    EXPECT_EQ(Levels(content, "build --check").code, 0);
+
+    EditKit(content, [](auto& kit) { kit["seed"] = kit["seed"].template get<int>() - 1; });
+    ASSERT_EQ(Levels(content, "build").code, 0);
+    EXPECT_EQ(test::ReadBytes(content / "templates/levels/level_07.json"), shipped) << "the same seed writes the same file";
+}
+
+TEST(LevelKit, RoomsThatWouldOverlapAreRefusedNamingTheLevelAndTheRoom) {
+    test::TempDir dir("footfall-levels");
+    const fs::path content = dir.Path() / "content";
+    fs::copy(test::ContentDir(), content, fs::copy_options::recursive);
+    EditKit(content, [](auto& kit) {
+        auto& rooms = kit["authored"][0]["rooms"];
+        rooms.insert(rooms.begin() + 2, nlohmann::ordered_json{{"room", "tiny"}, {"join", {0, "N", "S"}}});  // where the corridor is
+    });
+    const Outcome run = Levels(content, "build --check");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.output.find("authored level 1: room 3 (tiny) overlaps another room"), std::string::npos) << run.output;
+}
+
+}  // namespace
