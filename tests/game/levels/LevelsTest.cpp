@@ -1,7 +1,10 @@
 // The sixty shipped levels as the game builds them: rooms joined at facing connection points
-// without overlapping, every door standing in a joined doorway, and the ramp of the two locations.
+// without overlapping, every door standing in a joined doorway, the finish reached on the level's
+// own navigation mesh from the start point, every enemy standing on it, and the ramp of the two
+// locations.
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/GameHost.h"
 #include "game/combat/Door.h"
@@ -45,7 +48,7 @@ struct Counted {
     std::vector<std::string> faults;
 };
 
-Counted Inspect(engine::World& world, engine::data::Assets& assets, int number) {
+Counted Inspect(engine::World& world, engine::data::Assets& assets, engine::nav::NavMesh& nav, int number) {
     Counted out;
     char path[64];
     std::snprintf(path, sizeof path, "templates/levels/level_%02d.json", number);
@@ -95,6 +98,27 @@ Counted Inspect(engine::World& world, engine::data::Assets& assets, int number) 
         const std::string& name = child->GetObject().Name();
         if (name.find("Route") == std::string::npos && child->GetObject().GetComponent<game::combat::Entity>()) ++out.enemies;
     }
+    const auto status = nav.Build();
+    if (!status.ok) out.faults.push_back("no navigation mesh: " + status.message);
+    engine::Object* start = world.Find("StartPoint");
+    engine::Object* finish = world.FindWithTag("Finish");
+    engine::nav::NavMeshPath way;
+    if (!start || !finish) {
+        out.faults.push_back("no start point or no finish");
+    } else {
+        glm::vec3 goal = finish->GetTransform().Position();
+        goal.y = 0.0f;
+        if (!nav.CalculatePath(start->GetTransform().Position(), goal, way) || way.Corners().empty() ||
+            glm::distance(way.Corners().back(), goal) > 0.5f)
+            out.faults.push_back("the finish cannot be reached from the start point");
+    }
+    for (engine::Transform* child : level->GetTransform().Children()) {
+        if (!child->GetObject().GetComponent<game::combat::Entity>()) continue;
+        glm::vec3 on;
+        const glm::vec3 at = child->Position();
+        if (!nav.FindNearest(at, on) || glm::distance(glm::vec2(on.x, on.z), glm::vec2(at.x, at.z)) > 0.3f)
+            out.faults.push_back(child->GetObject().Name() + " stands off the navigation mesh");
+    }
     std::vector<game::player::WeaponCollectable*> guns;
     level->GetComponentsInChildren(guns, true);
     out.guns = static_cast<int>(guns.size());
@@ -108,7 +132,7 @@ TEST(Levels, EveryLevelJoinsItsRoomsAtFacingPointsWithoutOverlapWithItsDoorsInDo
     std::vector<Counted> levels(61);
     for (int n = 1; n <= 60; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        levels[n] = Inspect(world, host.Assets(), n);
+        levels[n] = Inspect(world, host.Assets(), host.Navigation(), n);
         EXPECT_TRUE(levels[n].faults.empty()) << levels[n].faults.front();
         EXPECT_GE(levels[n].rooms, 3);
         EXPECT_GE(levels[n].enemies, 1);
