@@ -29,6 +29,7 @@
 namespace engine::physics::internal {
 namespace {
 
+constexpr int kParkedIndex = 0;  // a parked body: no filter info, so no pair and no query sees it
 constexpr int kStandaloneIndex = 1;
 constexpr int kBodyIndex = 2;
 
@@ -64,6 +65,16 @@ public:
 private:
     const PhysicsWorldImpl& _impl;
 };
+
+// Bullet keeps pair algorithms and contact manifolds in fixed pools and goes to the heap for every
+// one beyond them: a crowded level (hundreds of bodies, bullets making and ending pairs every step)
+// needs more than Bullet's default of 4096 each.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+    return info;
+}
 
 float Volume(const WorldShape& s) {
     switch (s.kind) {
@@ -127,7 +138,7 @@ Collider* BodyRecord::DirectCollider() const { return solids.empty() ? nullptr :
 // --- Construction ------------------------------------------------------------------------------
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner, World& world, const PhysicsSettings& settings)
-    : _owner(owner), _world(world), _settings(settings), _dispatcher(&_configuration), _queries(*this),
+    : _owner(owner), _world(world), _settings(settings), _configuration(PoolSizes()), _dispatcher(&_configuration), _queries(*this),
       _contacts(*this) {
     _dynamics = std::make_unique<DynamicsWorld>(&_dispatcher, &_broadphase, &_solver, &_configuration);
     _dynamics->setGravity(ToBt(_settings.gravity));
@@ -165,7 +176,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         if (j->component) j->component->_record = nullptr;
     }
     for (auto& b : _bodies) {
-        if (b->inBullet) _dynamics->removeRigidBody(b->body.get());
+        if (b->inBullet || b->parked) _dynamics->removeRigidBody(b->body.get());
         if (b->component) {
             b->component->_record = nullptr;
             b->component->_inWorld = false;
@@ -366,6 +377,10 @@ void PhysicsWorldImpl::BodyDestroyed(Rigidbody& b) {
     if (!b._record) return;
     BodyDisabled(b);
     BodyRecord* rec = b._record;
+    if (rec->parked) {
+        _dynamics->removeRigidBody(rec->body.get());
+        rec->parked = false;
+    }
     for (auto& j : _joints)
         if (j->a == rec || j->b == rec) {
             if (j->constraint) _dynamics->removeConstraint(j->constraint.get());
@@ -671,7 +686,12 @@ void PhysicsWorldImpl::ObjectPoseFromBody(const BodyRecord& b, glm::vec3& positi
 void PhysicsWorldImpl::RemoveFromBullet(BodyRecord& b) {
     DisconnectJoints(b);
     if (b.inBullet) {
-        _dynamics->removeRigidBody(b.body.get());
+        // A rigidbody's Bullet object stays in the world when it leaves (pooled bullets come and
+        // go every shot): removing and adding it again re-creates its broadphase proxy.
+        if (b.component)
+            Park(b);
+        else
+            _dynamics->removeRigidBody(b.body.get());
         b.inBullet = false;
         b.body->setLinearVelocity(btVector3(0, 0, 0));
         b.body->setAngularVelocity(btVector3(0, 0, 0));
@@ -686,6 +706,29 @@ void PhysicsWorldImpl::RemoveFromBullet(BodyRecord& b) {
     b.hasForces = b.movePending = b.rotatePending = b.movedThisStep = false;
     if (b.component) b.component->_inWorld = false;
     if (b.character) _contacts.Forget(*b.character);
+}
+
+void PhysicsWorldImpl::Park(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    _broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &_dispatcher);
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    body.setUserIndex(kParkedIndex);
+    body.forceActivationState(DISABLE_SIMULATION);
+    body.setCollisionShape(&_emptyShape);  // its colliders' shapes may be destroyed while it waits
+    b.parked = true;
+}
+
+void PhysicsWorldImpl::Unpark(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = static_cast<int>(b.info.layerBits);
+    proxy->m_collisionFilterMask = static_cast<int>(b.info.collideMask);
+    body.setUserIndex(kBodyIndex);
+    if (!b.Kinematic() && !(body.getFlags() & BT_DISABLE_WORLD_GRAVITY)) body.setGravity(_dynamics->getGravity());
+    _dynamics->updateSingleAabb(&body);
+    b.parked = false;
 }
 
 void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
@@ -841,11 +884,8 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         layers |= s->layerBit;
         mask |= s->collideMask;
     }
-    if (b.solids.empty()) {
-        const int layer = std::clamp(b.object->Layer(), 0, kLayerCount - 1);
-        layers = 1u << layer;
-        mask = _settings.collisionMasks[static_cast<std::size_t>(layer)];
-    }
+    // A body without a solid collider (a living enemy's bone, carried by its animation) has
+    // nothing to touch: no layers keep it out of every pair and query.
     b.info.kind = FilterInfo::kBody;
     b.info.dynamic = !b.Kinematic();
     b.info.trigger = false;
@@ -861,7 +901,10 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     body->setAngularVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepSpin);
     body->setInterpolationLinearVelocity(body->getLinearVelocity());
     body->setInterpolationAngularVelocity(body->getAngularVelocity());
-    _dynamics->addRigidBody(body, static_cast<int>(layers), static_cast<int>(mask));
+    if (b.parked)
+        Unpark(b);
+    else
+        _dynamics->addRigidBody(body, static_cast<int>(layers), static_cast<int>(mask));
     b.inBullet = true;
     if (b.Kinematic()) {
         body->forceActivationState(DISABLE_DEACTIVATION);

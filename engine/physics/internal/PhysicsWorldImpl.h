@@ -129,6 +129,8 @@ private:
     void RefreshStandalone(ColliderRecord& c);
     void RebuildBody(BodyRecord& b);
     void RemoveFromBullet(BodyRecord& b);
+    void Park(BodyRecord& b);
+    void Unpark(BodyRecord& b);
     void UpdateJoints();
     void DisconnectJoints(BodyRecord& b);
     void Connect(JointRecord& j);

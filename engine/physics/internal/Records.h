@@ -96,6 +96,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     bool usesCompound = false;
     bool inBullet = false;     // added to the Bullet world
+    bool parked = false;       // still in the Bullet world, but out of everything (see Park)
     bool live = false;
     bool pending = false;
     bool shapeDirty = false;

@@ -1,4 +1,5 @@
 // The shipped bullet template in a world with physics and a renderer that samples trails.
+#include "engine/core/AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/NullBackend.h"
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <glm/geometric.hpp>
+
+#include <atomic>
+#include <cstdlib>
 
 
 using game::core::Pool;
@@ -22,6 +27,14 @@ using game::core::PoolStorage;
 using game::player::Bullet;
 
 namespace {
+
+// Bullet's own heap goes past operator new; counted here to see the physics library too.
+std::atomic<std::uint64_t> g_bulletLibraryAllocations{0};
+void* CountedBulletAlloc(std::size_t size) {
+    g_bulletLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void BulletLibraryFree(void* p) { std::free(p); }
 
 class BulletTest : public ::testing::Test {
 protected:
@@ -130,4 +143,35 @@ TEST_F(BulletTest, AReusedBulletDrawsNoStreakFromWhereItWaitedEvenWhenReturnedIn
     ASSERT_GT(trail->PointCount(), 0u);
     for (std::size_t i = 0; i < trail->PointCount(); ++i)
         EXPECT_GE(trail->PointAt(i).position.x, 3.0f) << "a point from before the reuse";
+}
+
+TEST_F(BulletTest, FiringAndReturningPooledBulletsAllocatesNothingOnceWarm) {
+    Target({0, 1, 4}, 1e9f);
+    world.Step();
+    btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletLibraryFree);
+    // A shot every frame at a wall a few steps away: bullets leave the pool, hit and come back.
+    auto cycle = [&](int frames) {
+        int returned = 0;
+        for (int i = 0; i < frames; ++i) {
+            Bullet* b = Fire({0.01f * static_cast<float>(i % 7), 1, 0}, {0, 0, 1});
+            world.Step();
+            returned += b->IsInPool ? 0 : 1;
+        }
+        return returned;
+    };
+    cycle(150);
+    const std::uint64_t bulletStart = g_bulletLibraryAllocations.load();
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
+    const int inFlight = cycle(150);
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
+    const std::uint64_t libraryAllocations = g_bulletLibraryAllocations.load() - bulletStart;
+    btAlignedAllocSetCustom(nullptr, nullptr);
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_GT(inFlight, 100) << "the shots flew";
+    std::size_t pooled = 0;
+    for (Bullet* b : pool->GetElements()) pooled += b->IsInPool ? 1 : 0;
+    EXPECT_GT(pooled, 40u) << "and came back";
+    EXPECT_EQ(pool->GetElements().size(), 50u);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(libraryAllocations, 0u);
 }
