@@ -841,7 +841,7 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     const btVector3 keepVelocity = wasInBullet ? body->getLinearVelocity() : btVector3(0, 0, 0);
     const btVector3 keepSpin = wasInBullet ? body->getAngularVelocity() : btVector3(0, 0, 0);
     if (wasInBullet) {
-        _dynamics->removeRigidBody(body);
+        Park(b);  // out of its pairs while it changes, without a new broadphase proxy
         b.inBullet = false;
     }
     body->setCollisionShape(shape);

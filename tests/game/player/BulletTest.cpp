@@ -146,7 +146,9 @@ TEST_F(BulletTest, AReusedBulletDrawsNoStreakFromWhereItWaitedEvenWhenReturnedIn
 }
 
 TEST_F(BulletTest, FiringAndReturningPooledBulletsAllocatesNothingOnceWarm) {
-    Target({0, 1, 4}, 1e9f);
+    engine::Object* wall = world.CreateObject("Wall");
+    wall->GetTransform().SetPosition({0, 1, 4});
+    wall->AddComponent<engine::physics::BoxCollider>()->size = {2, 2, 0.5f};
     world.Step();
     btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletLibraryFree);
     // A shot every frame at a wall a few steps away: bullets leave the pool, hit and come back.
@@ -169,7 +171,7 @@ TEST_F(BulletTest, FiringAndReturningPooledBulletsAllocatesNothingOnceWarm) {
     ASSERT_TRUE(engine::AllocationCounter::Installed());
     EXPECT_GT(inFlight, 100) << "the shots flew";
     std::size_t pooled = 0;
-    for (Bullet* b : pool->GetElements()) pooled += b->IsInPool ? 1 : 0;
+    for (const auto& b : pool->GetElements()) pooled += b->IsInPool ? 1 : 0;
     EXPECT_GT(pooled, 40u) << "and came back";
     EXPECT_EQ(pool->GetElements().size(), 50u);
     EXPECT_EQ(allocations, 0u);
