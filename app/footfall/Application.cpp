@@ -20,7 +20,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/NullEventSource.h"
 #include "engine/input/SdlEventSource.h"
-#include "engine/render/DevGallery.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/NullBackend.h"
@@ -249,8 +248,6 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     renderer.AddOverlay(&overlay);
     if (!window) host->Ui().SetScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (givenScript) givenScript->Screenshot = [&renderer](const fs::path& file) { renderer.RequestScreenshot(file); };
-    if (!fs::exists(content / "scenes" / (std::string(engine::render::kDevGalleryScene) + ".json")))
-        engine::render::RegisterDevGallery(world.Scenes());
     if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);
 
     // --level starts from the start-up scene too: its steps load the level list and the store.

@@ -34,8 +34,13 @@ AnimationSystem::AnimationSystem(World& world, const data::TypeRegistry& types) 
 AnimationSystem::~AnimationSystem() {
     for (Animator* a : _animators)
         if (a) a->_slot = -1;
-    _world.RemoveSystem(this);
+    LeaveWorld();
     std::erase_if(Registry(), [this](const auto& e) { return e.second == this; });
+}
+
+void AnimationSystem::WorldDestroyed() {
+    std::erase_if(Registry(), [this](const auto& e) { return e.second == this; });
+    _animators.clear();
 }
 
 AnimationSystem* AnimationSystem::Of(const World& world) {

@@ -47,6 +47,7 @@ public:
 
     void AnimatePhysics(float step) override;
     void Animate(float delta) override;
+    void WorldDestroyed() override;
 
 private:
     friend class Animator;

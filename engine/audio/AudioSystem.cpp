@@ -33,9 +33,11 @@ AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
 
 AudioSystem::~AudioSystem() {
     StopAll();
-    _world.RemoveSystem(this);
+    LeaveWorld();
     std::erase_if(Registry(), [this](const auto& e) { return e.second == this; });
 }
+
+void AudioSystem::WorldDestroyed() { std::erase_if(Registry(), [this](const auto& e) { return e.second == this; }); }
 
 AudioSystem* AudioSystem::Of(const World& world) {
     for (const auto& [w, system] : Registry())

@@ -65,6 +65,7 @@ public:
 
     void Render() override;
     void SceneUnloading(Scene& scene) override;
+    void WorldDestroyed() override;
 
 private:
     struct Voice {

@@ -29,6 +29,11 @@ World::~World() {
     Scene* scenes[] = {_active, &_survivors};
     RemoveNow({}, scenes);
     FreeZombies();
+    // Then the systems forget this world, whatever order their owners destroy them in.
+    std::vector<WorldSystem*> systems;
+    systems.swap(_systems);
+    for (WorldSystem* s : systems) s->_world = nullptr;
+    for (WorldSystem* s : systems) s->WorldDestroyed();
     if (g_current == this) g_current = _previousCurrent;
 }
 
@@ -301,11 +306,18 @@ Object* World::Find(std::string_view name) {
 }
 
 void World::AddSystem(WorldSystem* system) {
+    if (system->_world && system->_world != this) system->_world->RemoveSystem(system);
     if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) _systems.push_back(system);
+    system->_world = this;
 }
 
 void World::RemoveSystem(WorldSystem* system) {
     _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+    if (system->_world == this) system->_world = nullptr;
+}
+
+void WorldSystem::LeaveWorld() {
+    if (_world) _world->RemoveSystem(this);
 }
 
 std::size_t World::HookCount(int slot) const {

@@ -61,7 +61,11 @@ NavMesh::NavMesh(World& world, const NavMeshSettings& settings)
 }
 
 NavMesh::~NavMesh() {
-    _world.RemoveSystem(this);
+    LeaveWorld();
+    WorldDestroyed();
+}
+
+void NavMesh::WorldDestroyed() {
     auto& reg = Registry();
     reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }), reg.end());
 }

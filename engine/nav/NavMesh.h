@@ -63,6 +63,7 @@ public:
     std::size_t DebugLines(std::span<physics::DebugLine> out) const;
 
     void SceneUnloading(Scene& scene) override;
+    void WorldDestroyed() override;
 
 private:
     NavStatus Adopt(unsigned char* data, int size, const std::string& where);

@@ -30,7 +30,9 @@ PhysicsWorld::PhysicsWorld(World& world, const PhysicsSettings& settings)
     world.AddSystem(this);
 }
 
-PhysicsWorld::~PhysicsWorld() { _impl->GetWorld().RemoveSystem(this); }
+PhysicsWorld::~PhysicsWorld() { LeaveWorld(); }
+
+void PhysicsWorld::WorldDestroyed() { _impl->ForgetWorld(); }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
     internal::PhysicsWorldImpl* impl = internal::PhysicsWorldImpl::For(world);

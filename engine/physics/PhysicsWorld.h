@@ -89,6 +89,7 @@ public:
     void SimulateStep(float step) override;
     void SceneUnloading(Scene& scene) override;
     void SceneLoaded(Scene& scene) override;
+    void WorldDestroyed() override;
 
     internal::PhysicsWorldImpl& Impl() const { return *_impl; }
 

@@ -34,6 +34,11 @@ UiSystem::~UiSystem() {
     s.erase(std::remove_if(s.begin(), s.end(), [this](const auto& p) { return p.second == this; }), s.end());
 }
 
+void UiSystem::WorldDestroyed() {
+    auto& s = Systems();
+    s.erase(std::remove_if(s.begin(), s.end(), [this](const auto& p) { return p.second == this; }), s.end());
+}
+
 UiSystem* UiSystem::Of(const World& world) {
     for (const auto& [w, s] : Systems())
         if (w == &world) return s;

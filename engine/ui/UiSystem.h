@@ -72,6 +72,7 @@ public:
     void Input() override;
     void Render() override;
     void SceneUnloading(Scene& scene) override;
+    void WorldDestroyed() override;
 
 private:
     struct DrawItem {

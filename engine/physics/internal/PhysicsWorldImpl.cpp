@@ -168,9 +168,13 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner, World& world, const Phys
         if (j->IsLive()) JointEnabled(*j);
 }
 
-PhysicsWorldImpl::~PhysicsWorldImpl() {
+void PhysicsWorldImpl::ForgetWorld() {
     auto& reg = Registry();
     reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }), reg.end());
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    ForgetWorld();
     for (auto& j : _joints) {
         if (j->constraint) _dynamics->removeConstraint(j->constraint.get());
         if (j->component) j->component->_record = nullptr;

@@ -48,6 +48,8 @@ class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl(PhysicsWorld& owner, World& world, const PhysicsSettings& settings);
     ~PhysicsWorldImpl();
+    // The world is gone: lookups by world no longer find this one.
+    void ForgetWorld();
     PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
     PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
 
