@@ -9,8 +9,13 @@
 //                                     plays every level with the bot on seeds 1..N and sets each
 //                                     level's time limit to its fastest clear x 1.6, rounded up
 //                                     to 5 s.
+//   footfall-content levels check [DIR]
+//                                     builds every level of the level list with its navigation
+//                                     mesh and lists what would keep a player from finishing it;
+//                                     exits 1 if there is any.
 #include "app/footfall-content/CompactJson.h"
 #include "app/footfall-content/ContentTypes.h"
+#include "app/footfall-content/LevelCheck.h"
 #include "app/footfall-content/LevelKit.h"
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
@@ -165,6 +170,23 @@ int Levels(const std::filesystem::path& content, bool build, bool check, const s
     }
 }
 
+int CheckLevels(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dir / "build.json", ec)) {
+        std::cerr << "footfall-content: '" << dir.string() << "' has no build.json\n";
+        return 1;
+    }
+    try {
+        const std::vector<std::string> problems = footfall_content::CheckLevels(dir);
+        for (const std::string& p : problems) std::cout << p << '\n';
+        std::cout << "levels checked: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << '\n';
+        return problems.empty() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "footfall-content: " << e.what() << '\n';
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +204,8 @@ int main(int argc, char** argv) {
     CLI::App* build = levels->add_subcommand("build", "Assemble every level and write the level templates and the level list");
     bool check = false;
     build->add_flag("--check", check, "Write nothing; fail if a file differs from what would be written");
+    CLI::App* checkLevels = levels->add_subcommand("check", "Check that every level of the level list can be finished");
+    checkLevels->add_option("DIR", dir, "Content folder (default: the game's own)");
     CLI::App* time = levels->add_subcommand("time", "Set each level's time limit from the bot's fastest clear");
     std::string gameExe = FOOTFALL_GAME_EXECUTABLE;
     int seeds = 5;
@@ -189,6 +213,7 @@ int main(int argc, char** argv) {
     time->add_option("--seeds", seeds, "Bot runs per level, seeds 1 to N (default 5)")->check(CLI::Range(1, 100));
     CLI11_PARSE(app, argc, argv);
     if (validate->parsed()) return Validate(dir, maxBytes);
+    if (checkLevels->parsed()) return CheckLevels(dir);
     if (levels->parsed()) return Levels(dir, build->parsed(), check, gameExe, seeds);
     return 1;
 }
