@@ -1,6 +1,7 @@
 #pragma once
 // Puts every static manager of the game back to a fresh process state, as tests of whole scenes
 // need between runs.
+#include "engine/core/Random.h"
 #include "game/combat/Damager.h"
 #include "game/core/Bootstraper.h"
 #include "game/core/PoolStorage.h"
@@ -22,9 +23,15 @@
 #include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
 
+#include <cstdlib>
+
 namespace test {
 
+// Whole-game runs draw from the process-wide generator (patrol picks, bullet spread, loot), so each
+// starts from one seed and draws the same numbers. FOOTFALL_TEST_SEED picks another.
 inline void ResetGameState() {
+    const char* seed = std::getenv("FOOTFALL_TEST_SEED");
+    engine::Random::Global().Seed(seed ? std::strtoull(seed, nullptr, 10) : 1u);
     game::services::EventManager::ResetForTests();
     game::core::Bootstraper::ResetForTests();
     game::core::PoolStorage::ResetForTests();
