@@ -2,6 +2,8 @@
 // The simulation behind PhysicsWorld: one Bullet dynamics world and the records of every
 // collider, body and joint of the engine world. Components report enable, disable and destroy
 // here; the changes are settled by Flush (before every step and every query). Internal.
+// Its work is split by job over PhysicsWorldImpl*.cpp: records and events, colliders, bodies,
+// joints, the step.
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/internal/CharacterMover.h"
 #include "engine/physics/internal/ContactTracker.h"
@@ -56,6 +58,11 @@ public:
     static PhysicsWorldImpl* For(const World& world);
     static void ForEach(void (*fn)(PhysicsWorldImpl&, const void*), const void* arg);
 
+    // What a Bullet object's user index says its user pointer is.
+    static constexpr int kParkedIndex = 0;  // a parked body: no filter info, so no pair and no query sees it
+    static constexpr int kStandaloneIndex = 1;
+    static constexpr int kBodyIndex = 2;
+
     PhysicsWorld& Owner() const { return _owner; }
     World& GetWorld() const { return _world; }
     const PhysicsSettings& Settings() const { return _settings; }
@@ -96,7 +103,7 @@ public:
     ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) const;
     const FilterInfo* InfoOf(const btCollisionObject* object) const;
     bool IsCompound(const btCollisionObject* object) const {
-        return object && object->getUserIndex() == 2 && static_cast<const BodyRecord*>(object->getUserPointer())->usesCompound;
+        return object && object->getUserIndex() == kBodyIndex && static_cast<const BodyRecord*>(object->getUserPointer())->usesCompound;
     }
     // The world pose of a collider's shape as the simulation has it.
     btTransform ShapeTransform(const ColliderRecord& c) const;

@@ -56,6 +56,8 @@ struct ShapeFields {
     friend bool operator==(const ShapeFields&, const ShapeFields&) = default;
 };
 
+bool SameDims(const WorldShape& a, const WorldShape& b);
+
 struct ColliderRecord {
     FilterInfo info;  // of the standalone object (static collider, or a trigger of a body)
     std::uint64_t id = 0;
@@ -82,6 +84,8 @@ struct ColliderRecord {
     std::size_t liveIndex = 0;
 
     bool IsTrigger() const { return fields.trigger; }
+    // What the shape and the filter would be built from now.
+    ShapeFields CurrentFields() const;
 };
 
 struct BodyRecord {
@@ -126,6 +130,9 @@ struct BodyRecord {
     bool Kinematic() const { return kinematic || character != nullptr; }
     Collider* DirectCollider() const;
 };
+
+// A collider's pose in its body's frame (`frameInverse`: the inverse of the body frame).
+btTransform LocalToBody(const BodyRecord& b, const ColliderRecord& c, const btTransform& frameInverse);
 
 struct JointRecord {
     Joint* component = nullptr;

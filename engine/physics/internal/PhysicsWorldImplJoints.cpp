@@ -1,0 +1,128 @@
+// Joints: their records and the Bullet constraints between two bodies in the simulation.
+#include "engine/physics/internal/PhysicsWorldImpl.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletConvert.h"
+
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine::physics::internal {
+namespace {
+
+// Orthonormal basis whose x is `x` and whose z leans towards `zHint`.
+btMatrix3x3 Basis(const glm::vec3& x, const glm::vec3& zHint) {
+    glm::vec3 xa = glm::normalize(x);
+    glm::vec3 z = zHint - xa * glm::dot(zHint, xa);
+    if (glm::dot(z, z) < 1e-8f) {
+        z = std::fabs(xa.y) < 0.9f ? glm::cross(xa, glm::vec3(0, 1, 0)) : glm::cross(xa, glm::vec3(1, 0, 0));
+    }
+    z = glm::normalize(z);
+    const glm::vec3 y = glm::cross(z, xa);
+    return btMatrix3x3(xa.x, y.x, z.x, xa.y, y.y, z.y, xa.z, y.z, z.z);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::JointEnabled(Joint& j) {
+    if (!j._record) {
+        auto rec = std::make_unique<JointRecord>();
+        rec->component = &j;
+        j._record = rec.get();
+        _joints.push_back(std::move(rec));
+    }
+    j._record->live = true;
+    _jointsPending = true;
+}
+
+void PhysicsWorldImpl::JointDisabled(Joint& j) {
+    if (!j._record) return;
+    JointRecord& rec = *j._record;
+    rec.live = false;
+    if (rec.constraint) _dynamics->removeConstraint(rec.constraint.get());
+    rec.constraint.reset();
+    rec.a = rec.b = nullptr;
+}
+
+void PhysicsWorldImpl::JointDestroyed(Joint& j) {
+    if (!j._record) return;
+    JointDisabled(j);
+    JointRecord* rec = j._record;
+    j._record = nullptr;
+    _joints.erase(std::remove_if(_joints.begin(), _joints.end(), [rec](const auto& p) { return p.get() == rec; }),
+                  _joints.end());
+}
+
+void PhysicsWorldImpl::DisconnectJoints(BodyRecord& b) {
+    for (auto& j : _joints)
+        if (j->constraint && (j->a == &b || j->b == &b)) {
+            _dynamics->removeConstraint(j->constraint.get());
+            j->constraint.reset();
+            j->a = j->b = nullptr;
+            _jointsPending = true;
+        }
+}
+
+void PhysicsWorldImpl::UpdateJoints() {
+    _jointsPending = false;
+    for (auto& j : _joints)
+        if (j->live && !j->constraint) Connect(*j);
+}
+
+void PhysicsWorldImpl::Connect(JointRecord& j) {
+    Joint& joint = *j.component;
+    auto* own = joint.GetObject().GetComponent<Rigidbody>();
+    if (!own || !own->_record || !own->_record->inBullet) return;
+    BodyRecord* a = own->_record;
+    BodyRecord* b = nullptr;
+    if (joint.connectedBody) {
+        Rigidbody* other = joint.connectedBody.Get();
+        if (!other->_record || !other->_record->inBullet) return;
+        b = other->_record;
+    }
+    const Transform& t = joint.GetTransform();
+    const glm::vec3 anchor = t.TransformPoint(joint.anchor);
+    const glm::vec3 axis = t.TransformDirection(glm::length(joint.axis) > 1e-6f ? joint.axis : glm::vec3(1, 0, 0));
+
+    std::unique_ptr<btTypedConstraint> constraint;
+    if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
+        // Bullet turns hinges about the frame's z.
+        btTransform world(Basis(axis, glm::vec3(0, 0, 1)), ToBt(anchor));
+        const btMatrix3x3 m = world.getBasis();
+        world.setBasis(btMatrix3x3(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2], m[2][0]));
+        const btTransform inA = a->body->getWorldTransform().inverse() * world;
+        std::unique_ptr<btHingeConstraint> h;
+        if (b)
+            h = std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, b->body->getWorldTransform().inverse() * world);
+        else
+            h = std::make_unique<btHingeConstraint>(*a->body, inA);
+        if (hinge->useLimits) h->setLimit(glm::radians(hinge->minAngle), glm::radians(hinge->maxAngle));
+        constraint = std::move(h);
+    } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
+        // Bullet twists about the frame's x and swings first about its z.
+        const glm::vec3 swing = t.TransformDirection(cone->swingAxis);
+        const btTransform world(Basis(axis, swing), ToBt(anchor));
+        const btTransform inA = a->body->getWorldTransform().inverse() * world;
+        std::unique_ptr<btConeTwistConstraint> c;
+        if (b)
+            c = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, b->body->getWorldTransform().inverse() * world);
+        else
+            c = std::make_unique<btConeTwistConstraint>(*a->body, inA);
+        c->setLimit(glm::radians(cone->swing1Limit), glm::radians(cone->swing2Limit), glm::radians(cone->twistLimit));
+        constraint = std::move(c);
+    } else {
+        return;
+    }
+    _dynamics->addConstraint(constraint.get(), !joint.enableCollision);
+    j.constraint = std::move(constraint);
+    j.a = a;
+    j.b = b;
+}
+}  // namespace engine::physics::internal

@@ -1,0 +1,213 @@
+// Records of components, the live and pending lists, component events, and the flush that
+// settles what they asked for.
+#include "engine/physics/internal/PhysicsWorldImpl.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine::physics::internal {
+
+// --- Records and lists ---------------------------------------------------------------------------
+
+ColliderRecord& PhysicsWorldImpl::RecordFor(Collider& c) {
+    if (c._record) return *c._record;
+    auto rec = std::make_unique<ColliderRecord>();
+    rec->id = _nextId++;
+    rec->component = &c;
+    rec->character = dynamic_cast<CharacterBody*>(&c);
+    c._record = rec.get();
+    if (rec->character) {
+        auto body = std::make_unique<BodyRecord>();
+        body->id = _nextId++;
+        body->character = rec.get();
+        body->object = &c.GetObject();
+        rec->body = body.get();
+        _bodies.push_back(std::move(body));
+    }
+    _colliders.push_back(std::move(rec));
+    return *c._record;
+}
+
+BodyRecord& PhysicsWorldImpl::RecordFor(Rigidbody& b) {
+    if (b._record) return *b._record;
+    auto rec = std::make_unique<BodyRecord>();
+    rec->id = _nextId++;
+    rec->component = &b;
+    rec->object = &b.GetObject();
+    b._record = rec.get();
+    _bodies.push_back(std::move(rec));
+    return *b._record;
+}
+
+void PhysicsWorldImpl::MarkPending(ColliderRecord& c) {
+    if (c.pending) return;
+    c.pending = true;
+    _pendingColliders.push_back(&c);
+}
+
+void PhysicsWorldImpl::MarkPending(BodyRecord& b) {
+    if (b.pending) return;
+    b.pending = true;
+    _pendingBodies.push_back(&b);
+}
+
+void PhysicsWorldImpl::AddLive(ColliderRecord& c) {
+    c.liveIndex = _liveColliders.size();
+    _liveColliders.push_back(&c);
+}
+
+void PhysicsWorldImpl::RemoveLive(ColliderRecord& c) {
+    if (c.liveIndex >= _liveColliders.size() || _liveColliders[c.liveIndex] != &c) return;
+    ColliderRecord* last = _liveColliders.back();
+    _liveColliders[c.liveIndex] = last;
+    last->liveIndex = c.liveIndex;
+    _liveColliders.pop_back();
+}
+
+void PhysicsWorldImpl::AddLive(BodyRecord& b) {
+    int depth = 0;
+    for (Transform* t = b.object->GetTransform().Parent(); t; t = t->Parent()) ++depth;
+    b.depth = depth;
+    auto at = std::upper_bound(_liveBodies.begin(), _liveBodies.end(), depth,
+                               [](int d, const BodyRecord* r) { return d < r->depth; });
+    _liveBodies.insert(at, &b);
+}
+
+void PhysicsWorldImpl::RemoveLive(BodyRecord& b) {
+    auto it = std::find(_liveBodies.begin(), _liveBodies.end(), &b);
+    if (it != _liveBodies.end()) _liveBodies.erase(it);
+}
+
+// --- Component events ----------------------------------------------------------------------------
+
+void PhysicsWorldImpl::ColliderEnabled(Collider& c) {
+    ColliderRecord& rec = RecordFor(c);
+    if (rec.live) return;
+    rec.live = true;
+    AddLive(rec);
+    MarkPending(rec);
+    if (rec.character) {
+        BodyRecord& b = *rec.body;
+        b.live = true;
+        AddLive(b);
+        MarkPending(b);
+    }
+}
+
+void PhysicsWorldImpl::ColliderDisabled(Collider& c) {
+    if (!c._record || !c._record->live) return;
+    ColliderRecord& rec = *c._record;
+    rec.live = false;
+    RemoveLive(rec);
+    if (rec.character) {
+        BodyRecord& b = *rec.body;
+        b.live = false;
+        RemoveLive(b);
+        RemoveFromBullet(b);
+        _contacts.Forget(rec);
+        return;
+    }
+    Detach(rec);
+}
+
+void PhysicsWorldImpl::ColliderDestroyed(Collider& c) {
+    if (!c._record) return;
+    ColliderDisabled(c);
+    ColliderRecord* rec = c._record;
+    _pendingColliders.erase(std::remove(_pendingColliders.begin(), _pendingColliders.end(), rec), _pendingColliders.end());
+    if (rec->character) {
+        BodyRecord* b = rec->body;
+        _pendingBodies.erase(std::remove(_pendingBodies.begin(), _pendingBodies.end(), b), _pendingBodies.end());
+        _dirtyBodies.erase(std::remove(_dirtyBodies.begin(), _dirtyBodies.end(), b), _dirtyBodies.end());
+        _bodies.erase(std::remove_if(_bodies.begin(), _bodies.end(), [b](const auto& p) { return p.get() == b; }),
+                      _bodies.end());
+    }
+    // A body may point at the shape until its rebuild at the next flush.
+    if (rec->shape) _retiredShapes.push_back(std::move(rec->shape));
+    if (rec->meshBase) _retiredShapes.push_back(std::move(rec->meshBase));
+    if (rec->meshData) _retiredMeshes.push_back(std::move(rec->meshData));
+    c._record = nullptr;
+    _colliders.erase(std::remove_if(_colliders.begin(), _colliders.end(), [rec](const auto& p) { return p.get() == rec; }),
+                     _colliders.end());
+}
+
+void PhysicsWorldImpl::BodyEnabled(Rigidbody& b) {
+    BodyRecord& rec = RecordFor(b);
+    if (rec.live) return;
+    rec.live = true;
+    AddLive(rec);
+    MarkPending(rec);
+}
+
+void PhysicsWorldImpl::BodyDisabled(Rigidbody& b) {
+    if (!b._record || !b._record->live) return;
+    BodyRecord& rec = *b._record;
+    rec.live = false;
+    RemoveLive(rec);
+    RemoveFromBullet(rec);
+    ReleaseColliders(rec);
+}
+
+void PhysicsWorldImpl::BodyDestroyed(Rigidbody& b) {
+    if (!b._record) return;
+    BodyDisabled(b);
+    BodyRecord* rec = b._record;
+    if (rec->parked) {
+        _dynamics->removeRigidBody(rec->body.get());
+        rec->parked = false;
+    }
+    for (auto& j : _joints)
+        if (j->a == rec || j->b == rec) {
+            if (j->constraint) _dynamics->removeConstraint(j->constraint.get());
+            j->constraint.reset();
+            j->a = j->b = nullptr;
+        }
+    _pendingBodies.erase(std::remove(_pendingBodies.begin(), _pendingBodies.end(), rec), _pendingBodies.end());
+    _dirtyBodies.erase(std::remove(_dirtyBodies.begin(), _dirtyBodies.end(), rec), _dirtyBodies.end());
+    b._record = nullptr;
+    b._inWorld = false;
+    _bodies.erase(std::remove_if(_bodies.begin(), _bodies.end(), [rec](const auto& p) { return p.get() == rec; }),
+                  _bodies.end());
+}
+
+// --- Settling ------------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::Flush() {
+    while (!_pendingBodies.empty() || !_pendingColliders.empty()) {
+        for (std::size_t i = 0; i < _pendingBodies.size(); ++i) {
+            BodyRecord& b = *_pendingBodies[i];
+            b.pending = false;
+            if (b.live) {
+                if (!b.inBullet && !b.character) AdoptSubtree(b);
+                if (!b.shapeDirty) {
+                    b.shapeDirty = true;
+                    _dirtyBodies.push_back(&b);
+                }
+            }
+        }
+        _pendingBodies.clear();
+        for (std::size_t i = 0; i < _pendingColliders.size(); ++i) {
+            ColliderRecord& c = *_pendingColliders[i];
+            c.pending = false;
+            PlaceCollider(c);
+        }
+        _pendingColliders.clear();
+    }
+    for (std::size_t i = 0; i < _dirtyBodies.size(); ++i) {
+        BodyRecord& b = *_dirtyBodies[i];
+        if (!b.shapeDirty) continue;
+        b.shapeDirty = false;
+        if (b.live) RebuildBody(b);
+    }
+    _dirtyBodies.clear();
+    if (_jointsPending) UpdateJoints();
+    _retiredShapes.clear();
+    _retiredMeshes.clear();
+}
+}  // namespace engine::physics::internal
