@@ -103,6 +103,8 @@ private:
 };
 
 constexpr int kPlayFrameCap = 2000000;  // a bot or a replay that never ends stops here
+// A play's length is not known up front; its allocations are counted after its first second.
+constexpr int kPlayWarmUpFrames = 60;
 
 }  // namespace
 
@@ -266,9 +268,14 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     engine::render::FramePacer pacer;
     float realDelta = 1.0f / 60.0f;
     int ran = 0;
-    // Only a run of known length reports its frames; the histogram is made before the first frame.
+    // A run of known length reports its frames, a bot's or a replay's its game frames (from the
+    // level's first, as the driver counts them: start-up and loading are not play). The
+    // histogram is made before the first frame.
     std::unique_ptr<FrameStatistics> statistics;
-    if (frames > 0 && !driven) statistics = std::make_unique<FrameStatistics>(FrameStatistics::WarmUpFor(frames));
+    if (driven)
+        statistics = std::make_unique<FrameStatistics>(kPlayWarmUpFrames);
+    else if (frames > 0)
+        statistics = std::make_unique<FrameStatistics>(FrameStatistics::WarmUpFor(frames));
 
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
@@ -297,8 +304,9 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
             break;
         }
         if (window && input.Keys().Pressed(engine::input::Key::F11)) window->ToggleFullscreen();
-        if (statistics)
-            statistics->Record(ran, std::chrono::duration<double>(Clock::now() - frameBegan).count(),
+        const int measured = driver ? driver->GameFrames() - 1 : ran;
+        if (statistics && measured >= 0 && measured >= statistics->Frames())
+            statistics->Record(measured, std::chrono::duration<double>(Clock::now() - frameBegan).count(),
                                engine::AllocationCounter::ThisThread(), engine::AllocationCounter::Count());
         if (window && !fixedStep) realDelta = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
     }

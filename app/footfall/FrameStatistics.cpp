@@ -19,6 +19,7 @@ void FrameStatistics::Record(int frame, double seconds, std::uint64_t mainThread
         _mainAtWarmUp = mainThread;
         _allAtWarmUp = allThreads;
     }
+    if (frame + 1 > _warmUp && mainThread != _mainNow) ++_allocatingFrames;
     _mainNow = mainThread;
     _allNow = allThreads;
 }
@@ -50,8 +51,9 @@ std::string FrameStatistics::Summary(bool counting) const {
                                    PercentileSeconds(0.5) * 1e3, PercentileSeconds(0.99) * 1e3, _max * 1e3, _maxFrame);
     if (!counting) return text + "; heap allocations not counted (no counting allocator in this build)";
     if (MeasuredFrames() <= 0) return text + fmt::format("; too few frames to count allocations after a warm-up of {}", _warmUp);
-    return text + fmt::format("; {:.3g} heap allocations per frame over frames {}-{} (main thread; {:.3g} in other threads)",
-                              AllocationsPerFrame(), _warmUp + 1, _frames, OtherThreadAllocationsPerFrame());
+    return text + fmt::format("; {:.3g} heap allocations per frame over frames {}-{} (main thread; {:.3g} in other threads; {} {} allocated)",
+                              AllocationsPerFrame(), _warmUp + 1, _frames, OtherThreadAllocationsPerFrame(), _allocatingFrames,
+                              _allocatingFrames == 1 ? "frame" : "frames");
 }
 
 }  // namespace footfall

@@ -29,9 +29,13 @@ public:
     double AllocationsPerFrame() const;
     double OtherThreadAllocationsPerFrame() const;
     int MeasuredFrames() const { return _frames - _warmUp; }
+    // Frames after the warm-up in which the main thread allocated at all: a steady frame
+    // allocates nothing, so these are the frames something happened in (a pickup, a death, a
+    // new screen), or, when they are most frames, a fault.
+    int AllocatingFrames() const { return _allocatingFrames; }
 
     // "frame time p50 1.23 ms, p99 2.34 ms, max 5.67 ms (frame 2); 0 heap allocations per frame over frames
-    // 301-3000 (main thread; 0 in other threads)"
+    // 301-3000 (main thread; 0 in other threads; 0 frames allocated)"
     std::string Summary(bool counting) const;
 
 private:
@@ -42,6 +46,7 @@ private:
     int _frames = 0;
     double _max = 0;
     int _maxFrame = 0;
+    int _allocatingFrames = 0;
     std::uint64_t _mainAtWarmUp = 0, _mainNow = 0;
     std::uint64_t _allAtWarmUp = 0, _allNow = 0;
     std::array<std::uint32_t, kBuckets> _histogram{};

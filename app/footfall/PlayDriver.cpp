@@ -101,6 +101,7 @@ Recording Recording::Load(const std::filesystem::path& file) {
 
 PlayDriver::PlayDriver(const Settings& settings, engine::input::InjectedEventSource& screen, std::FILE* out)
     : _settings(settings), _screen(screen), _out(out), _report(settings.level, settings.seed, settings.limit) {
+    _entities.reserve(64);
     if (!_settings.replay) _bot = std::make_unique<game::player::BotInput>(_screen);
     game::player::PlayerInput::SetDriver(_bot ? static_cast<const engine::input::InputSource*>(_bot.get()) : &_replay);
     if (!_settings.record.empty()) {
@@ -153,7 +154,7 @@ void PlayDriver::AfterFrame(int, engine::World& world) {
     if (_gameFrame == 0) return;
     _report.Observe(world);
     if (_gameFrame % kHashEvery == 0) {
-        std::fprintf(_out, "state hash %d %016llx\n", _gameFrame, static_cast<unsigned long long>(StateHash(world)));
+        std::fprintf(_out, "state hash %d %016llx\n", _gameFrame, static_cast<unsigned long long>(StateHash(world, _entities)));
         std::fflush(_out);
     }
     if (_bot && _report.Over()) _done = true;
@@ -164,9 +165,9 @@ void PlayDriver::AtExit() {
     std::fflush(_out);
 }
 
-std::uint64_t PlayDriver::StateHash(engine::World& world) {
+std::uint64_t PlayDriver::StateHash(engine::World& world, std::vector<game::combat::Entity*>& entities) {
     Fnv fnv;
-    std::vector<game::combat::Entity*> entities;
+    entities.clear();
     world.FindObjectsOfType(entities);
     for (const game::combat::Entity* e : entities) {
         fnv.Vec(e->Position());

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace game::combat {
+class Entity;
+}
+
 namespace footfall {
 
 // One frame of a recording: the actions, and the screen touches pushed before it.
@@ -53,10 +57,13 @@ public:
     void BeforeFrame(int frame, engine::World& world) override;
     void AfterFrame(int frame, engine::World& world) override;
     bool Done() const override { return _done; }
+    // Game frames begun so far (0 until the level runs with its player).
+    int GameFrames() const { return _gameFrame; }
     void AtExit() override;
 
-    // The state hash of the world as it stands now.
-    static std::uint64_t StateHash(engine::World& world);
+    // The state hash of the world as it stands now. `entities` is scratch space, kept between
+    // calls so that hashing does not allocate once it has grown.
+    static std::uint64_t StateHash(engine::World& world, std::vector<game::combat::Entity*>& entities);
 
 private:
     void Record(const RecordedFrame& frame);
@@ -70,6 +77,7 @@ private:
     std::FILE* _recordFile = nullptr;
     int _gameFrame = 0;
     bool _done = false;
+    std::vector<game::combat::Entity*> _entities;
 };
 
 }  // namespace footfall

@@ -34,9 +34,10 @@ TEST(FrameStatistics, PercentilesLongestFrameAndAllocationsAfterTheWarmUp) {
     EXPECT_EQ(stats.MaxFrame(), 81);
     EXPECT_DOUBLE_EQ(stats.AllocationsPerFrame(), 0.5);
     EXPECT_DOUBLE_EQ(stats.OtherThreadAllocationsPerFrame(), 3.0);
+    EXPECT_EQ(stats.AllocatingFrames(), 50) << "the odd frames after the warm-up; the others' allocations do not count";
     const std::string summary = stats.Summary(true);
     EXPECT_NE(summary.find("max 40.00 ms (frame 81)"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("0.5 heap allocations per frame over frames 11-110 (main thread; 3 in other threads)"),
+    EXPECT_NE(summary.find("0.5 heap allocations per frame over frames 11-110 (main thread; 3 in other threads; 50 frames allocated)"),
               std::string::npos)
         << summary;
     EXPECT_NE(stats.Summary(false).find("not counted"), std::string::npos);
