@@ -7,6 +7,9 @@ endif()
 if(FOOTFALL_SANITIZE)
   target_compile_options(footfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(footfall_options INTERFACE -fsanitize=address,undefined)
+  # Sanitizer metadata makes each test executable a few hundred megabytes, most of it relocations
+  # and debug sections; a fixed load address and compressed debug info halve the build tree.
+  target_link_options(footfall_options INTERFACE -no-pie -Wl,--compress-debug-sections=zlib)
 endif()
 
 # footfall_module(NAME <target> SOURCES ... [DEPS ...])
