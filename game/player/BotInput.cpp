@@ -1,5 +1,6 @@
 #include "game/player/BotInput.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -10,15 +11,22 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/DamageInfo.h"
 #include "game/feet/FootManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Room.h"
 #include "game/player/Hand.h"
 #include "game/player/Player.h"
+#include "game/player/Weapon.h"
+#include "engine/physics/Collider.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace game::player {
 namespace {
@@ -26,15 +34,19 @@ namespace {
 constexpr float kDegrees = 57.2957795f;
 constexpr float kLookPerDegree = 0.14f;   // look input per degree off target: about half the error per step
 constexpr float kMaxLook = 3.0f;
-constexpr float kBareSight = 5.0f;        // how near a foe must be to be fought bare-footed
-constexpr float kGunSight = 14.0f;
-constexpr float kCornered = 2.2f;         // on the way to a gun, only a foe this near is fought
-constexpr float kPickupReach = 10.0f;     // guns farther than this are left lying
+constexpr float kSight = 30.0f;           // as far as it notices a foe
+constexpr float kBareFight = 9.0f;        // bare-footed, a foe nearer than this is fought where it stands
+constexpr float kGunFight = 22.0f;
+constexpr float kCornered = 3.0f;         // on the way to a gun, only a foe this near is fought
+constexpr float kPickupReach = 14.0f;     // guns farther than this are left lying
+constexpr float kFootRadius = 0.3f;       // the kick sweeps a ball this wide
+constexpr float kBody = 0.35f;            // a foe's and the player's half width
 constexpr int kPathEvery = 15;            // frames between path queries
-constexpr int kKickEvery = 12;            // frames between presses of the kick button
+constexpr int kKickEvery = 6;             // frames between presses of the kick button (the foot ignores presses mid-kick)
 constexpr int kHeadwayFrames = 90;
 constexpr float kHeadway = 0.25f;         // metres that count as getting somewhere in kHeadwayFrames
 constexpr int kSidestepFrames = 40;
+constexpr int kZigFrames = 35;            // frames of one side-step across a gunner's aim
 
 glm::vec3 Flat(glm::vec3 v) {
     v.y = 0.0f;
@@ -59,11 +71,21 @@ std::uint32_t SightMask() {
            engine::physics::LayerMask::Of(engine::physics::LayerMask::NameToLayer("Default"));
 }
 
+bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool HasChildNamed(const engine::Transform& t, std::string_view name) {
+    for (const engine::Transform* child : t.Children())
+        if (child->GetObject().Name() == name || HasChildNamed(*child, name)) return true;
+    return false;
+}
+
 }  // namespace
 
 BotInput::BotInput(engine::input::InjectedEventSource& screen) : _screen(screen) {
     _run = engine::Subscription::Make<&BotInput::OnRun>(flow::GameManager::OnRun(), this);
     _scratchEntities.reserve(64);
+    const char* log = std::getenv("FOOTFALL_BOT_LOG");
+    _log = log && *log && std::string_view(log) != "0";
 }
 
 void BotInput::Decide(engine::World& world) {
@@ -77,7 +99,7 @@ void BotInput::Decide(engine::World& world) {
     const engine::render::Camera* camera = engine::render::Camera::Main(world);
     if (!player || !camera) return;
     if (!_running) {
-        if (_frame - _tapFrame > 30) TapRunButton(world);
+        if (_frame - _tapFrame > 30) TapButton(world, "Run");
         return;
     }
     if (!_gathered) Gather(world);
@@ -86,47 +108,62 @@ void BotInput::Decide(engine::World& world) {
     const glm::vec3 at = player->Position();
     const engine::Transform& view = camera->GetTransform();
     const glm::vec3 eye = view.Position();
-    const glm::vec3 forward = glm::normalize(Flat(view.Forward()));
+    const glm::vec3 look = glm::normalize(view.Forward());
+    const glm::vec3 forward = glm::normalize(Flat(look));
+    const float pitch = std::asin(std::clamp(look.y, -1.0f, 1.0f)) * kDegrees;
+    if (_log && player->Health() < _health) {
+        const combat::DamageInfo* blow = player->HasLastDamage() ? &player->LastDamage() : nullptr;
+        const engine::Component* owner = blow ? blow->Owner.Get() : nullptr;
+        const float d = owner ? glm::length(Flat(owner->GetTransform().Position() - at)) : -1.0f;
+        std::fprintf(stderr, "bot %5d hit: health %.0f by %s at %.1f m\n", _frame, player->Health(),
+                     owner ? owner->GetObject().Name().c_str() : "?", d);
+    }
+    _health = player->Health();
+
     const Hand* hand = player->GetObject().GetComponent<Hand>();
     const bool armed = hand && hand->CurrentItem();
-    // Bare feet against a foe are the last resort while a gun lies near.
+    Look(eye, at);
+
+    // Bare feet are the last resort while a gun is on offer or lies near.
+    if (!armed && _frame - _offerFrame > 60 && TapButton(world, "RandomWeapon")) {
+        _offerFrame = _frame;
+        Note("takes the offered gun", at);
+    }
     const WeaponCollectable* pickup = armed ? nullptr : NearestPickup(at);
-    combat::Entity* foe = FoeInSight(eye, armed ? kGunSight : pickup ? kCornered : kBareSight);
+    Foe* foe = Target(armed);
+    if (foe && !armed && pickup && foe->distance > kCornered) foe = nullptr;
     if (foe) {
-        const glm::vec3 to = Flat(foe->Center() - at);
-        const float d = glm::length(to);
-        if (armed) {
-            Face(forward, to);
-            if (d > kGunSight * 0.6f) Approach(forward, at, foe->Position(), 0.0f);
-        } else {
-            // Kick from just inside the foot's reach, which is longer than a blow's: close in
-            // when farther, back off when nearer.
-            const float reach = Reach();
-            if (d > reach - 0.2f) {
-                Approach(forward, at, foe->Position(), reach - 0.35f);
-            } else {
-                Face(forward, to);
-                if (d < reach - 0.6f) current.move = glm::vec2(0.0f, -1.0f);
-            }
-            if (d < reach && std::abs(Wrap(Yaw(to) - Yaw(forward))) < 20.0f) PressKick();
-        }
+        if (armed)
+            FightArmed(*foe, hand->CurrentItem()->GetComponent<Weapon>(), at, eye, look, forward, pitch);
+        else
+            FightBare(*foe, at, forward);
         _wantedToWalk = false;
         _headwayFrame = _frame;
         _headwayFrom = at;
         return;
     }
 
-    const glm::vec3 goal = pickup ? pickup->GetTransform().Position() : _finish;
-    if (!WalkTo(world, at, goal)) return;
+    glm::vec3 goal = _finish;
+    std::string_view doing = "walks to the finish";
+    if (pickup) {
+        goal = pickup->GetTransform().Position();
+        doing = "walks to a gun";
+    } else if (NextGoal(at, goal)) {
+        doing = "looks for foes";
+    }
+    Pitch(pitch, 0.0f);
+    if (!WalkTo(world, at, forward, goal)) return;
     const glm::vec3 heading = Flat(current.move.y * forward + current.move.x * glm::vec3(forward.z, 0.0f, -forward.x));
 
     if (combat::Door* door = DoorAhead(at, glm::length(heading) > 0.01f ? heading : forward)) {
         const glm::vec3 to = Flat(door->GetTransform().Position() - at);
-        current = ActionFrame{};
+        current.move = glm::vec2(0.0f);
+        doing = "kicks a door";
         Approach(forward, at, door->GetTransform().Position(), 1.1f);
         if (glm::length(to) < Reach() - 0.3f && std::abs(Wrap(Yaw(to) - Yaw(forward))) < 25.0f) PressKick();
     }
 
+    Note(doing, at);
     // No headway for a while: step aside and kick whatever is in the way.
     if (_frame < _stuckUntil) {
         current.move = glm::vec2(_side, -0.3f);
@@ -138,6 +175,8 @@ void BotInput::Decide(engine::World& world) {
             _stuckUntil = _frame + kSidestepFrames;
             _side = -_side;
             _pathFrame = -1000;
+            ++_stuckCount;
+            Note("is stuck", at);
         }
         _headwayFrame = _frame;
         _headwayFrom = at;
@@ -146,26 +185,35 @@ void BotInput::Decide(engine::World& world) {
     _wantedToWalk = _wantedToWalk || glm::length(current.move) > 0.5f;
 }
 
-void BotInput::TapRunButton(engine::World& world) {
+bool BotInput::TapButton(engine::World& world, std::string_view name) {
     std::vector<engine::ui::Button*> buttons;
     world.FindObjectsOfType(buttons);
     for (engine::ui::Button* button : buttons) {
-        if (button->GetObject().Name() != "Run" || !button->GetObject().ActiveInHierarchy()) continue;
+        if (button->GetObject().Name() != name || !button->GetObject().ActiveInHierarchy()) continue;
         const auto* rect = button->GetObject().GetComponent<engine::ui::RectTransform>();
         if (!rect) continue;
         _tapAt = rect->ScreenRect().Center();
         _screen.PushTouch(true, _tapAt, 7);
         _tapHeld = true;
         _tapFrame = _frame;
-        return;
+        return true;
     }
+    return false;
 }
 
 void BotInput::Gather(engine::World& world) {
     _gathered = true;
     world.FindObjectsOfType(_scratchEntities);
-    for (combat::Entity* e : _scratchEntities)
-        if (!dynamic_cast<Player*>(e)) _foes.emplace_back(e);
+    for (combat::Entity* e : _scratchEntities) {
+        if (dynamic_cast<Player*>(e)) continue;
+        Foe foe;
+        foe.entity = e;
+        foe.animator = e->GetObject().GetComponentInChildren<engine::anim::Animator>(true);
+        // What a player tells by looking: the gun in its hands, the bulk of a brute.
+        foe.ranged = HasChildNamed(e->GetTransform(), "Gun");
+        foe.strike = StartsWith(e->GetObject().Name(), "Brute") ? 2.0f : 1.6f;
+        _foes.push_back(foe);
+    }
     std::vector<combat::Door*> doors;
     world.FindObjectsOfType(doors);
     for (combat::Door* d : doors) _doors.emplace_back(d);
@@ -173,23 +221,196 @@ void BotInput::Gather(engine::World& world) {
     world.FindObjectsOfType(pickups);
     for (WeaponCollectable* p : pickups) _pickups.emplace_back(p);
     if (engine::Object* finish = world.FindWithTag("Finish")) _finish = finish->GetTransform().Position();
+    // A room's middle is where its doorways meet.
+    std::vector<flow::Room*> rooms;
+    world.FindObjectsOfType(rooms);
+    for (const flow::Room* room : rooms) {
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (const flow::ConnectedPoint& point : room->connectedPoints)
+            if (const engine::Object* o = point.point.Get()) {
+                sum += o->GetTransform().Position();
+                ++n;
+            }
+        if (n == 0) continue;
+        Place place;
+        place.at = Flat(sum / static_cast<float>(n));
+        // The finish room is looked into last, on the way to the finish.
+        if (glm::length(Flat(place.at - _finish)) < 5.0f) continue;
+        _rooms.push_back(place);
+    }
 }
 
-combat::Entity* BotInput::FoeInSight(const glm::vec3& eye, float range) const {
-    combat::Entity* nearest = nullptr;
-    float best = range;
-    for (const auto& ref : _foes) {
-        combat::Entity* foe = ref.Get();
-        if (!foe || foe->Health() <= 0.0f || !foe->GetObject().ActiveInHierarchy()) continue;
-        const glm::vec3 to = foe->Center() - eye;
+void BotInput::Look(const glm::vec3& eye, const glm::vec3& at) {
+    for (Foe& foe : _foes) {
+        foe.visible = false;
+        combat::Entity* e = foe.entity.Get();
+        if (!e || e->Health() <= 0.0f || !e->GetObject().ActiveInHierarchy()) {
+            foe.seen = false;
+            continue;
+        }
+        const glm::vec3 to = e->Center() - eye;
         const float d = glm::length(to);
-        if (d >= best || d < 1e-3f) continue;
+        foe.distance = glm::length(Flat(e->Position() - at));
+        if (d > kSight || d < 1e-3f) continue;
         engine::physics::RaycastHit hit;
         if (engine::physics::Physics::Raycast(eye, to / d, hit, d - 0.4f, SightMask())) continue;  // a wall or a door between
-        best = d;
-        nearest = foe;
+        foe.visible = true;
+        foe.seen = true;
+        foe.lastSeen = e->Position();
+    }
+    for (Place& room : _rooms)
+        if (!room.visited && glm::length(Flat(room.at - at)) < 2.0f) room.visited = true;
+}
+
+BotInput::Foe* BotInput::Target(bool armed) {
+    Foe* best = nullptr;
+    float score = 1e9f;
+    for (Foe& foe : _foes) {
+        if (!foe.visible) continue;
+        const float range = armed ? kGunFight : foe.ranged ? kGunFight : kBareFight;
+        if (foe.distance > range) continue;
+        // Bare-footed, the foe about to strike comes first; a gunner far off waits its turn.
+        float s = foe.distance;
+        if (!armed && foe.ranged && foe.distance > 4.0f) s += 4.0f;
+        if (s < score) {
+            score = s;
+            best = &foe;
+        }
+    }
+    return best;
+}
+
+bool BotInput::WindingUp(const Foe& foe) const {
+    const engine::anim::Animator* animator = foe.animator.Get();
+    if (!animator) return false;
+    const std::string& state = animator->CurrentStateName(1);
+    return state == "Attack" || state == "Slam";
+}
+
+void BotInput::FightArmed(const Foe& foe, const Weapon* gun, const glm::vec3& at, const glm::vec3& eye, const glm::vec3& look,
+                          const glm::vec3& forward, float pitch) {
+    combat::Entity* e = foe.entity.Get();
+    const glm::vec3 to = e->Center() - eye;
+    Face(forward, Flat(to));
+    Pitch(pitch, std::atan2(to.y, glm::length(Flat(to))) * kDegrees);
+    _noteFoe = &foe;
+    _notePitch = pitch;
+    Note(foe.ranged ? "shoots a gunner" : "shoots", at);
+    // Keep fists at arm's length and never stand still in a gunner's sights.
+    const Foe* close = nullptr;
+    for (const Foe& other : _foes)
+        if (other.visible && !other.ranged && other.distance < 4.0f && (!close || other.distance < close->distance)) close = &other;
+    const glm::vec3 away = close ? glm::normalize(Flat(at - close->entity->Position())) : glm::vec3(0.0f);
+    // Something else in the gun's way (a crate, a fallen body): step round it.
+    bool blocked = false;
+    if (gun && std::abs(Wrap(Yaw(to) - Yaw(forward))) < 4.0f) {
+        engine::physics::RaycastHit hit;
+        const bool any = engine::physics::Physics::SphereCast(eye, gun->raduis, look, hit, gun->distance, gun->layerMask.bits,
+                                                              engine::physics::QueryTriggerInteraction::Ignore);
+        const combat::Entity* struck = any && hit.collider ? hit.collider->GetObject().GetComponent<combat::Entity>() : nullptr;
+        blocked = struck != e;
+    }
+    _blocked = blocked ? _blocked + 1 : 0;
+    if (close) {
+        MoveWorld(forward, away);
+    } else if (_blocked > 20) {
+        if (_blocked % 120 == 21) _side = -_side;
+        current.move = glm::vec2(_side, 0.3f);
+    } else if (foe.ranged) {
+        if (_frame - _sideFrame > kZigFrames) {
+            _side = -_side;
+            _sideFrame = _frame;
+        }
+        current.move = glm::vec2(_side, 0.0f);
+    } else if (foe.distance > kGunFight * 0.6f) {
+        current.move = glm::vec2(0.0f, 1.0f);
+    }
+}
+
+void BotInput::FightBare(const Foe& foe, const glm::vec3& at, const glm::vec3& forward) {
+    combat::Entity* e = foe.entity.Get();
+    const glm::vec3 to = Flat(e->Center() - at);
+    const float d = glm::length(to);
+    // The kick reaches Reach() from the eye with the foot's ball, to the foe's skin; the foe's
+    // blow reaches its strike to ours. Stand between the two.
+    const float kickAt = Reach() + kFootRadius + kBody - 0.15f;
+    const float safe = foe.strike + kBody + 0.25f;
+    const bool aligned = std::abs(Wrap(Yaw(to) - Yaw(forward))) < 15.0f;
+    Face(forward, to);
+    _noteFoe = &foe;
+    if (foe.ranged) {
+        // Close in across its aim, then kick it down.
+        Note("rushes a gunner", at);
+        if (d > kickAt - 0.3f) {
+            if (_frame - _sideFrame > kZigFrames) {
+                _side = -_side;
+                _sideFrame = _frame;
+            }
+            const glm::vec3 dir = to / d;
+            const glm::vec3 across(dir.z, 0.0f, -dir.x);
+            MoveWorld(forward, glm::normalize(dir + across * (_side * (d > 4.0f ? 0.8f : 0.3f))));
+        }
+        if (d < kickAt && aligned) PressKick();
+        return;
+    }
+    Note(WindingUp(foe) ? "steps back from a blow" : "kicks", at);
+    if (WindingUp(foe) && d < safe + 0.4f) {
+        MoveWorld(forward, -to / d);  // out of the swing
+    } else if (d < safe) {
+        MoveWorld(forward, -to / d);
+    } else if (d > kickAt - 0.1f) {
+        MoveWorld(forward, to / d);
+    }
+    if (d < kickAt && aligned) PressKick();
+}
+
+const WeaponCollectable* BotInput::NearestPickup(const glm::vec3& at) const {
+    const WeaponCollectable* nearest = nullptr;
+    float best = kPickupReach;
+    for (const auto& ref : _pickups) {
+        const WeaponCollectable* pickup = ref.Get();
+        if (!pickup || !pickup->GetObject().ActiveInHierarchy()) continue;
+        const float d = glm::length(Flat(pickup->GetTransform().Position() - at));
+        if (d < best) {
+            best = d;
+            nearest = pickup;
+        }
     }
     return nearest;
+}
+
+// Where to look for foes while any is left: where one was last seen, else the nearest room not
+// yet looked into. False when there is nowhere left but the finish.
+bool BotInput::NextGoal(const glm::vec3& at, glm::vec3& goal) {
+    bool left = false;
+    float best = 1e9f;
+    for (Foe& foe : _foes) {
+        const combat::Entity* e = foe.entity.Get();
+        if (!e || e->Health() <= 0.0f) continue;
+        left = true;
+        if (!foe.seen || foe.visible) continue;
+        const float d = glm::length(Flat(foe.lastSeen - at));
+        if (d < 1.0f) {
+            foe.seen = false;  // gone from where it was: look elsewhere
+            continue;
+        }
+        if (d < best) {
+            best = d;
+            goal = foe.lastSeen;
+        }
+    }
+    if (!left) return false;
+    if (best < 1e9f) return true;
+    for (const Place& room : _rooms) {
+        if (room.visited) continue;
+        const float d = glm::length(Flat(room.at - at));
+        if (d < best) {
+            best = d;
+            goal = room.at;
+        }
+    }
+    return best < 1e9f;
 }
 
 combat::Door* BotInput::DoorAhead(const glm::vec3& at, const glm::vec3& heading) const {
@@ -208,22 +429,7 @@ combat::Door* BotInput::DoorAhead(const glm::vec3& at, const glm::vec3& heading)
     return nearest;
 }
 
-const WeaponCollectable* BotInput::NearestPickup(const glm::vec3& at) const {
-    const WeaponCollectable* nearest = nullptr;
-    float best = kPickupReach;
-    for (const auto& ref : _pickups) {
-        const WeaponCollectable* pickup = ref.Get();
-        if (!pickup || !pickup->GetObject().ActiveInHierarchy()) continue;
-        const float d = glm::length(Flat(pickup->GetTransform().Position() - at));
-        if (d < best) {
-            best = d;
-            nearest = pickup;
-        }
-    }
-    return nearest;
-}
-
-bool BotInput::WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3& goal) {
+bool BotInput::WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3& forward, const glm::vec3& goal) {
     engine::nav::NavMesh* nav = engine::nav::NavMesh::Find(world);
     if (!nav) return false;
     if (_frame - _pathFrame >= kPathEvery || glm::length(goal - _pathGoal) > 0.5f) {
@@ -231,10 +437,7 @@ bool BotInput::WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3
         _pathGoal = goal;
         if (!nav->CalculatePath(at, goal, _path)) _path.ClearCorners();
     }
-    const auto& corners = _path.Corners();
-    const engine::render::Camera* camera = engine::render::Camera::Main(world);
-    const glm::vec3 forward = glm::normalize(Flat(camera->GetTransform().Forward()));
-    for (const glm::vec3& corner : corners) {
+    for (const glm::vec3& corner : _path.Corners()) {
         if (glm::length(Flat(corner - at)) < 0.35f) continue;
         Approach(forward, at, corner, 0.0f);
         return true;
@@ -250,24 +453,43 @@ void BotInput::Face(const glm::vec3& forward, const glm::vec3& direction) {
     current.look.x = std::clamp(error * kLookPerDegree, -kMaxLook, kMaxLook);
 }
 
+void BotInput::Pitch(float pitch, float wanted) {
+    current.look.y = std::clamp((wanted - pitch) * kLookPerDegree, -kMaxLook, kMaxLook);
+}
+
 void BotInput::Approach(const glm::vec3& forward, const glm::vec3& at, const glm::vec3& target, float stopAt) {
     const glm::vec3 to = Flat(target - at);
     Face(forward, to);
     const float d = glm::length(to);
     if (d <= stopAt || d < 1e-3f) return;
     // Walk where the target is, in the view's terms, slower while still turning towards it.
-    const glm::vec3 right(forward.z, 0.0f, -forward.x);
-    const glm::vec3 dir = to / d;
-    glm::vec2 move(glm::dot(dir, right), glm::dot(dir, forward));
+    MoveWorld(forward, to / d);
     const float off = std::abs(Wrap(Yaw(to) - Yaw(forward)));
-    if (off > 60.0f) move *= 0.3f;
-    current.move = engine::math::ClampMagnitude(move, 1.0f);
+    if (off > 60.0f) current.move *= 0.3f;
+}
+
+void BotInput::MoveWorld(const glm::vec3& forward, const glm::vec3& direction) {
+    const glm::vec3 right(forward.z, 0.0f, -forward.x);
+    current.move = engine::math::ClampMagnitude(glm::vec2(glm::dot(direction, right), glm::dot(direction, forward)), 1.0f);
 }
 
 void BotInput::PressKick() {
     if (_frame - _lastKick < kKickEvery) return;
     _lastKick = _frame;
     current.kick = true;
+}
+
+void BotInput::Note(std::string_view what, const glm::vec3& at) {
+    if (!_log || (what == _doing && _frame - _noteFrame < 60)) return;
+    _doing = what;
+    _noteFrame = _frame;
+    std::fprintf(stderr, "bot %5d %.*s at (%.1f, %.1f) health %.0f", _frame, static_cast<int>(what.size()), what.data(), at.x, at.z,
+                 _health);
+    if (_noteFoe && _noteFoe->entity)
+        std::fprintf(stderr, " - %s at %.1f m, health %.0f", _noteFoe->entity->GetObject().Name().c_str(), _noteFoe->distance,
+                     _noteFoe->entity->Health());
+    std::fprintf(stderr, " pitch %.0f\n", _notePitch);
+    _noteFoe = nullptr;
 }
 
 }  // namespace game::player

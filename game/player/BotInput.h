@@ -2,16 +2,21 @@
 // BotInput: a player made of code, for playing levels unattended (footfall --bot). It steers
 // through the same named actions a person's controls answer and taps the screen where a person
 // would; it never moves the body or calls the game. Decide runs once before each frame: it
-// looks at the world (the navigation path to the finish, the enemies it can see, doors in its
-// way, guns lying near) and sets this frame's actions:
+// looks at the world as a player sees it (the level's rooms and finish, the enemies in its line
+// of sight and where it last saw the others, doors in its way, guns lying about, the buttons on
+// screen) and sets this frame's actions:
 //   before the run   taps the start screen's run button
-//   a foe in sight   turns to it; with a gun it stands and lets the gun fire, bare-footed it
-//                    closes in and kicks
+//   bare-footed      takes the gun offered on screen, or walks to a gun lying near
+//   a foe in sight   with a gun: aims at it and lets the gun fire, backing away from fists and
+//                    side-stepping bullets; bare-footed: keeps just outside the foe's blow and
+//                    inside the foot's reach, kicks, and steps back while it winds up a strike;
+//                    against a gunner it closes in on a zigzag
 //   a door ahead     turns to it, steps up and kicks until the way is clear
-//   otherwise        walks the path to the nearest gun when its hands are empty, else to the
-//                    finish; when it makes no headway it sidesteps and kicks
+//   otherwise        hunts the foes it lost sight of, looks into the rooms it has not been in
+//                    while any foe is left, then walks to the finish; when it makes no headway
+//                    it sidesteps and kicks
 // Everything it does follows from the world's state, so a seeded headless run plays the same
-// way every time.
+// way every time. FOOTFALL_BOT_LOG=1 prints its decisions and every blow it takes to stderr.
 #include "engine/core/Notification.h"
 #include "engine/core/Ref.h"
 #include "engine/input/InjectedEventSource.h"
@@ -23,13 +28,19 @@
 
 #include <glm/vec3.hpp>
 
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class World;
+namespace anim {
+class Animator;
 }
+}  // namespace engine
 
 namespace game::player {
+
+class Weapon;
 
 class BotInput final : public ActionFrameInput {
 public:
@@ -43,16 +54,40 @@ public:
     bool Running() const { return _running; }
 
 private:
+    struct Foe {
+        engine::Ref<combat::Entity> entity;
+        engine::Ref<engine::anim::Animator> animator;
+        bool ranged = false;   // it carries a gun
+        float strike = 1.6f;   // how far its blow reaches
+        bool seen = false;     // seen and not yet lost track of
+        glm::vec3 lastSeen{0.0f};
+        bool visible = false;
+        float distance = 1e9f;
+    };
+    struct Place {
+        glm::vec3 at{0.0f};
+        bool visited = false;
+    };
+
     void OnRun() { _running = true; }
-    void TapRunButton(engine::World& world);
+    bool TapButton(engine::World& world, std::string_view name);
     void Gather(engine::World& world);
-    combat::Entity* FoeInSight(const glm::vec3& eye, float range) const;
+    void Look(const glm::vec3& eye, const glm::vec3& at);
+    Foe* Target(bool armed);
+    bool WindingUp(const Foe& foe) const;
+    void FightArmed(const Foe& foe, const Weapon* gun, const glm::vec3& at, const glm::vec3& eye, const glm::vec3& look,
+                    const glm::vec3& forward, float pitch);
+    void FightBare(const Foe& foe, const glm::vec3& at, const glm::vec3& forward);
     const WeaponCollectable* NearestPickup(const glm::vec3& at) const;
+    bool NextGoal(const glm::vec3& at, glm::vec3& goal);
     combat::Door* DoorAhead(const glm::vec3& at, const glm::vec3& heading) const;
-    bool WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3& goal);
+    bool WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3& forward, const glm::vec3& goal);
     void Face(const glm::vec3& forward, const glm::vec3& direction);
+    void Pitch(float pitch, float wanted);
     void Approach(const glm::vec3& forward, const glm::vec3& at, const glm::vec3& target, float stopAt);
+    void MoveWorld(const glm::vec3& forward, const glm::vec3& direction);
     void PressKick();
+    void Note(std::string_view what, const glm::vec3& at);
 
     engine::input::InjectedEventSource& _screen;
     engine::Subscription _run;
@@ -62,9 +97,11 @@ private:
     int _tapFrame = -1000;
     glm::vec2 _tapAt{0.0f};
     bool _tapHeld = false;
+    int _offerFrame = -1000;
     int _lastKick = -1000;
     std::vector<combat::Entity*> _scratchEntities;
-    std::vector<engine::Ref<combat::Entity>> _foes;
+    std::vector<Foe> _foes;
+    std::vector<Place> _rooms;
     std::vector<engine::Ref<combat::Door>> _doors;
     std::vector<engine::Ref<WeaponCollectable>> _pickups;
     glm::vec3 _finish{0.0f};
@@ -74,8 +111,18 @@ private:
     glm::vec3 _headwayFrom{0.0f};
     int _headwayFrame = 0;
     int _stuckUntil = -1;
+    int _stuckCount = 0;
     float _side = 1.0f;
+    int _blocked = 0;
+    int _sideFrame = 0;
     bool _wantedToWalk = false;
+    // The log (FOOTFALL_BOT_LOG): what it did last and the health it had.
+    bool _log = false;
+    std::string_view _doing;
+    int _noteFrame = -1000;
+    const Foe* _noteFoe = nullptr;
+    float _notePitch = 0.0f;
+    float _health = -1.0f;
 };
 
 }  // namespace game::player
