@@ -46,6 +46,7 @@ constexpr int kKickEvery = 6;             // frames between presses of the kick 
 constexpr int kHeadwayFrames = 90;
 constexpr float kHeadway = 0.25f;         // metres that count as getting somewhere in kHeadwayFrames
 constexpr int kSidestepFrames = 40;
+constexpr int kGlimpse = 20;            // frames a foe out of sight is still tracked as in sight
 constexpr int kZigFrames = 35;            // frames of one side-step across a gunner's aim
 
 glm::vec3 Flat(glm::vec3 v) {
@@ -84,6 +85,7 @@ bool HasChildNamed(const engine::Transform& t, std::string_view name) {
 BotInput::BotInput(engine::input::InjectedEventSource& screen) : _screen(screen) {
     _run = engine::Subscription::Make<&BotInput::OnRun>(flow::GameManager::OnRun(), this);
     _scratchEntities.reserve(64);
+    _buttons.reserve(64);
     const char* log = std::getenv("FOOTFALL_BOT_LOG");
     _log = log && *log && std::string_view(log) != "0";
 }
@@ -103,6 +105,7 @@ void BotInput::Decide(engine::World& world) {
         return;
     }
     if (!_gathered) Gather(world);
+    _nav = engine::nav::NavMesh::Find(world);
     if (player->Health() <= 0.0f) return;
 
     const glm::vec3 at = player->Position();
@@ -125,7 +128,7 @@ void BotInput::Decide(engine::World& world) {
     Look(eye, at);
 
     // Bare feet are the last resort while a gun is on offer or lies near.
-    if (!armed && _frame - _offerFrame > 60 && TapButton(world, "RandomWeapon")) {
+    if (!armed && _frame - _offerFrame > 60 && _frame % 10 == 0 && TapButton(world, "RandomWeapon")) {
         _offerFrame = _frame;
         Note("takes the offered gun", at);
     }
@@ -156,27 +159,58 @@ void BotInput::Decide(engine::World& world) {
     const glm::vec3 heading = Flat(current.move.y * forward + current.move.x * glm::vec3(forward.z, 0.0f, -forward.x));
 
     if (combat::Door* door = DoorAhead(at, glm::length(heading) > 0.01f ? heading : forward)) {
-        const glm::vec3 to = Flat(door->GetTransform().Position() - at);
+        // Kick it square on, from a step in front of its middle.
+        const glm::vec3 middle = Flat(door->GetTransform().Position());
+        glm::vec3 normal = Flat(door->GetTransform().Forward());
+        normal = glm::length(normal) > 1e-3f ? glm::normalize(normal) : forward;
+        if (glm::dot(Flat(at) - middle, normal) < 0.0f) normal = -normal;
+        const glm::vec3 stand = middle + normal * 1.2f;
+        const glm::vec3 to = middle - Flat(at);
         current.move = glm::vec2(0.0f);
         doing = "kicks a door";
-        Approach(forward, at, door->GetTransform().Position(), 1.1f);
+        if (glm::length(Flat(stand - at)) > 0.25f) MoveWorld(forward, glm::normalize(Flat(stand - at)));
+        Face(forward, to);
         if (glm::length(to) < Reach() - 0.3f && std::abs(Wrap(Yaw(to) - Yaw(forward))) < 25.0f) PressKick();
+        // A door that takes no harm has something in front of it: deal with that as with being stuck.
+        if (door != _door.Get() || door->Health() < _doorHealth) {
+            _door = door;
+            _doorHealth = door->Health();
+            _doorFrame = _frame;
+        } else if (_frame - _doorFrame > 150) {
+            _doorFrame = _frame;
+            _headwayFrame = _frame - kHeadwayFrames;
+            _headwayFrom = at;
+            _wantedToWalk = true;
+        }
     }
 
     Note(doing, at);
-    // No headway for a while: step aside and kick whatever is in the way.
+    // No headway for a while: every other time look down and kick the thing in the way (a crate
+    // is lower than the eye), else walk off to the freest side for a moment.
     if (_frame < _stuckUntil) {
-        current.move = glm::vec2(_side, -0.3f);
+        if (_stuckCount % 2 == 1) {
+            Pitch(pitch, -40.0f);
+            current.move = glm::vec2(0.0f, 0.2f);
+        } else {
+            MoveWorld(forward, _stuckWay);
+        }
         PressKick();
         return;
     }
     if (_frame - _headwayFrame >= kHeadwayFrames) {
         if (_wantedToWalk && glm::length(Flat(at - _headwayFrom)) < kHeadway) {
+            const glm::vec3 h = glm::length(heading) > 0.01f ? glm::normalize(heading) : forward;
             _stuckUntil = _frame + kSidestepFrames;
             _side = -_side;
+            _stuckWay = FreeWay(at, h);
             _pathFrame = -1000;
             ++_stuckCount;
             Note("is stuck", at);
+            if (_log) {
+                engine::physics::RaycastHit hit;
+                if (engine::physics::Physics::Raycast(at + glm::vec3(0, 0.3f, 0), h, hit, 2.0f, SightMask()) && hit.collider)
+                    std::fprintf(stderr, "bot       in the way: %s at %.1f m\n", hit.collider->GetObject().Name().c_str(), hit.distance);
+            }
         }
         _headwayFrame = _frame;
         _headwayFrom = at;
@@ -185,10 +219,33 @@ void BotInput::Decide(engine::World& world) {
     _wantedToWalk = _wantedToWalk || glm::length(current.move) > 0.5f;
 }
 
+glm::vec3 BotInput::FreeWay(const glm::vec3& at, const glm::vec3& heading) const {
+    // Sideways first, turning away from the heading step by step; straight back as the last way.
+    constexpr float kTurns[] = {60.0f, 100.0f, 140.0f, 180.0f};
+    glm::vec3 best = -heading;
+    float room = 0.0f;
+    for (float turn : kTurns)
+        for (float sign : {_side, -_side}) {
+            const float a = sign * turn / kDegrees;
+            const glm::vec3 dir(heading.x * std::cos(a) + heading.z * std::sin(a), 0.0f, -heading.x * std::sin(a) + heading.z * std::cos(a));
+            float free = 1.5f;
+            for (float height : {0.3f, 1.0f}) {
+                engine::physics::RaycastHit hit;
+                if (engine::physics::Physics::Raycast(at + glm::vec3(0.0f, height, 0.0f), dir, hit, 1.5f, SightMask()))
+                    free = std::min(free, hit.distance);
+            }
+            if (free > room + 0.2f) {
+                room = free;
+                best = dir;
+            }
+        }
+    return best;
+}
+
 bool BotInput::TapButton(engine::World& world, std::string_view name) {
-    std::vector<engine::ui::Button*> buttons;
-    world.FindObjectsOfType(buttons);
-    for (engine::ui::Button* button : buttons) {
+    _buttons.clear();
+    world.FindObjectsOfType(_buttons);
+    for (engine::ui::Button* button : _buttons) {
         if (button->GetObject().Name() != name || !button->GetObject().ActiveInHierarchy()) continue;
         const auto* rect = button->GetObject().GetComponent<engine::ui::RectTransform>();
         if (!rect) continue;
@@ -253,9 +310,12 @@ void BotInput::Look(const glm::vec3& eye, const glm::vec3& at) {
         const float d = glm::length(to);
         foe.distance = glm::length(Flat(e->Position() - at));
         if (d > kSight || d < 1e-3f) continue;
+        // Lost behind a door frame for a moment, it is still the foe in front of us.
+        foe.visible = _frame - foe.seenFrame < kGlimpse;
         engine::physics::RaycastHit hit;
         if (engine::physics::Physics::Raycast(eye, to / d, hit, d - 0.4f, SightMask())) continue;  // a wall or a door between
         foe.visible = true;
+        foe.seenFrame = _frame;
         foe.seen = true;
         foe.lastSeen = e->Position();
     }
@@ -291,7 +351,8 @@ bool BotInput::WindingUp(const Foe& foe) const {
 void BotInput::FightArmed(const Foe& foe, const Weapon* gun, const glm::vec3& at, const glm::vec3& eye, const glm::vec3& look,
                           const glm::vec3& forward, float pitch) {
     combat::Entity* e = foe.entity.Get();
-    const glm::vec3 to = e->Center() - eye;
+    // Chest high, over the desks and crates it may stand behind.
+    const glm::vec3 to = e->Position() + glm::vec3(0.0f, 1.45f, 0.0f) - eye;
     Face(forward, Flat(to));
     Pitch(pitch, std::atan2(to.y, glm::length(Flat(to))) * kDegrees);
     _noteFoe = &foe;
@@ -310,13 +371,17 @@ void BotInput::FightArmed(const Foe& foe, const Weapon* gun, const glm::vec3& at
                                                               engine::physics::QueryTriggerInteraction::Ignore);
         const combat::Entity* struck = any && hit.collider ? hit.collider->GetObject().GetComponent<combat::Entity>() : nullptr;
         blocked = struck != e;
+        if (_log && blocked && _blocked == 20)
+            std::fprintf(stderr, "bot %5d shot blocked by %s at %.1f m\n", _frame, any && hit.collider ? hit.collider->GetObject().Name().c_str() : "nothing",
+                         any ? hit.distance : -1.0f);
     }
     _blocked = blocked ? _blocked + 1 : 0;
     if (close) {
         MoveWorld(forward, away);
     } else if (_blocked > 20) {
-        if (_blocked % 120 == 21) _side = -_side;
-        current.move = glm::vec2(_side, 0.3f);
+        // Walk the way round to it, still aiming at it.
+        const glm::vec3 way = Flat(NextCorner(at, e->Position()) - at);
+        if (glm::length(way) > 0.05f) MoveWorld(forward, glm::normalize(way));
     } else if (foe.ranged) {
         if (_frame - _sideFrame > kZigFrames) {
             _side = -_side;
@@ -430,21 +495,22 @@ combat::Door* BotInput::DoorAhead(const glm::vec3& at, const glm::vec3& heading)
 }
 
 bool BotInput::WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3& forward, const glm::vec3& goal) {
-    engine::nav::NavMesh* nav = engine::nav::NavMesh::Find(world);
-    if (!nav) return false;
-    if (_frame - _pathFrame >= kPathEvery || glm::length(goal - _pathGoal) > 0.5f) {
+    _nav = engine::nav::NavMesh::Find(world);
+    if (!_nav) return false;
+    Approach(forward, at, NextCorner(at, goal), 0.0f);
+    return true;
+}
+
+glm::vec3 BotInput::NextCorner(const glm::vec3& at, const glm::vec3& goal) {
+    if (_nav && (_frame - _pathFrame >= kPathEvery || glm::length(goal - _pathGoal) > 0.5f)) {
         _pathFrame = _frame;
         _pathGoal = goal;
-        if (!nav->CalculatePath(at, goal, _path)) _path.ClearCorners();
+        if (!_nav->CalculatePath(at, goal, _path)) _path.ClearCorners();
     }
-    for (const glm::vec3& corner : _path.Corners()) {
-        if (glm::length(Flat(corner - at)) < 0.35f) continue;
-        Approach(forward, at, corner, 0.0f);
-        return true;
-    }
-    // At the goal, or no path: head straight for it.
-    if (glm::length(Flat(goal - at)) > 0.2f) Approach(forward, at, goal, 0.0f);
-    return true;
+    for (const glm::vec3& corner : _path.Corners())
+        if (glm::length(Flat(corner - at)) >= 0.35f) return corner;
+    // At the goal, or no path: straight for it.
+    return glm::length(Flat(goal - at)) > 0.2f ? goal : at;
 }
 
 void BotInput::Face(const glm::vec3& forward, const glm::vec3& direction) {

@@ -36,6 +36,12 @@ class World;
 namespace anim {
 class Animator;
 }
+namespace ui {
+class Button;
+}
+namespace nav {
+class NavMesh;
+}
 }  // namespace engine
 
 namespace game::player {
@@ -62,6 +68,7 @@ private:
         bool seen = false;     // seen and not yet lost track of
         glm::vec3 lastSeen{0.0f};
         bool visible = false;
+        int seenFrame = -1000;
         float distance = 1e9f;
     };
     struct Place {
@@ -79,8 +86,10 @@ private:
                     const glm::vec3& forward, float pitch);
     void FightBare(const Foe& foe, const glm::vec3& at, const glm::vec3& forward);
     const WeaponCollectable* NearestPickup(const glm::vec3& at) const;
+    glm::vec3 FreeWay(const glm::vec3& at, const glm::vec3& heading) const;
     bool NextGoal(const glm::vec3& at, glm::vec3& goal);
     combat::Door* DoorAhead(const glm::vec3& at, const glm::vec3& heading) const;
+    glm::vec3 NextCorner(const glm::vec3& at, const glm::vec3& goal);
     bool WalkTo(engine::World& world, const glm::vec3& at, const glm::vec3& forward, const glm::vec3& goal);
     void Face(const glm::vec3& forward, const glm::vec3& direction);
     void Pitch(float pitch, float wanted);
@@ -100,11 +109,16 @@ private:
     int _offerFrame = -1000;
     int _lastKick = -1000;
     std::vector<combat::Entity*> _scratchEntities;
+    std::vector<engine::ui::Button*> _buttons;
     std::vector<Foe> _foes;
     std::vector<Place> _rooms;
     std::vector<engine::Ref<combat::Door>> _doors;
+    engine::Ref<combat::Door> _door;  // the door being kicked, its health and since when
+    float _doorHealth = 0.0f;
+    int _doorFrame = 0;
     std::vector<engine::Ref<WeaponCollectable>> _pickups;
     glm::vec3 _finish{0.0f};
+    engine::nav::NavMesh* _nav = nullptr;  // this frame's
     engine::nav::NavMeshPath _path;
     glm::vec3 _pathGoal{1e9f};
     int _pathFrame = -1000;
@@ -112,6 +126,7 @@ private:
     int _headwayFrame = 0;
     int _stuckUntil = -1;
     int _stuckCount = 0;
+    glm::vec3 _stuckWay{0.0f};
     float _side = 1.0f;
     int _blocked = 0;
     int _sideFrame = 0;

@@ -76,20 +76,26 @@ TEST(BotRun, FinishesEveryShippedLevelOnThreeSeeds) {
     }
 }
 
-// A player with one health dies at the first blow of level 1's grunt; a limit of one second of
-// level time ends the run before the finish. Neither is reported as a finish.
+// Replaces a text in a content file, failing the test when the text is not there.
+void Edit(const fs::path& file, const std::string& pattern, const std::string& with) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    const std::string edited = std::regex_replace(text.str(), std::regex(pattern), with);
+    ASSERT_NE(edited, text.str()) << file << " no longer holds " << pattern;
+    std::ofstream(file) << edited;
+}
+
+// A player with one health against level 1's grunt given a blow longer than the kick dies at
+// its first blow (the bot keeps out of an ordinary one); a limit of one second of level time
+// ends the run before the finish. Neither is reported as a finish.
 TEST(BotRun, ReportsDeathAndTimeoutAsTheyAre) {
     test::TempDir scratch("footfall-bot-fragile");
     const fs::path content = scratch / "content";
     fs::copy(test::SourceDir() / "content", content, fs::copy_options::recursive);
-    const fs::path player = content / "templates" / "player.json";
-    std::ifstream in(player);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    const std::string fragile = std::regex_replace(text.str(), std::regex(R"("health": 3, "maxHeath": 3)"), R"("health": 1, "maxHeath": 1)");
-    ASSERT_NE(fragile, text.str()) << "the player template's health moved";
-    std::ofstream(player) << fragile;
+    ASSERT_NO_FATAL_FAILURE(Edit(content / "templates" / "player.json", R"("health": 3, "maxHeath": 3)", R"("health": 1, "maxHeath": 1)"));
+    ASSERT_NO_FATAL_FAILURE(Edit(content / "templates" / "enemies" / "grunt.json", R"("Distance": 1.6)", R"("Distance": 6)"));
 
     test::TempDir data("footfall-bot-data");
     const Played died = Footfall("--content '" + content.string() + "' --level 1 --bot --seed 1", data.Path());
