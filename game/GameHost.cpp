@@ -36,6 +36,7 @@ GameHost::GameHost(engine::World& world, const GameHostSettings& settings) : _wo
         _physics = std::make_unique<engine::physics::PhysicsWorld>(world);
         _nav = std::make_unique<engine::nav::NavMesh>(world);
     }
+    _nav->SetBakedFolder(settings.content);  // levels' meshes are baked beside their templates
     _animation = std::make_unique<engine::anim::AnimationSystem>(world);
     world.AddSystem(&_ui);  // after input: its pointers are the ones of this frame
     _audio = std::make_unique<engine::audio::AudioSystem>(

@@ -3,8 +3,9 @@
 //                                     problem; exits 1 if there is any.
 //   footfall-content levels build [--check]
 //                                     assembles every level from the room kit (levels/kit.json)
-//                                     and writes the level templates and the level list; with
-//                                     --check writes nothing and exits 1 if a file differs.
+//                                     and writes the level templates, their baked navigation
+//                                     meshes and the level list; with --check writes nothing and
+//                                     exits 1 if a file differs.
 //   footfall-content levels time [--game EXE] [--seeds N]
 //                                     plays every level with the bot on seeds 1..N and sets each
 //                                     level's time limit to its fastest clear x 1.6, rounded up
@@ -21,6 +22,8 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ContentValidator.h"
 #include "engine/data/DiskFileSource.h"
+#include "engine/nav/NavMesh.h"
+#include "game/flow/LevelInfo.h"
 #include "game/ContentFiles.h"
 #include "game/GameHost.h"
 
@@ -118,6 +121,24 @@ std::vector<std::string> Put(const std::filesystem::path& content, const std::ve
     return stale;
 }
 
+// Each level's baked navigation mesh, as the game builds it on installing the level from its
+// template as it stands in the folder (read afresh): alone in the world, before its first frame.
+std::vector<std::pair<std::string, std::string>> NavMeshes(const std::filesystem::path& content, engine::World& world,
+                                                           game::GameHost& host, int count) {
+    std::vector<std::pair<std::string, std::string>> files;
+    const auto assets = engine::data::Assets::OpenFolder(content);
+    for (int n = 1; n <= count; ++n) {
+        const std::string level = footfall_content::LevelKit::LevelPath(n);
+        engine::Object* root = assets->LoadTemplate(level)->Instantiate(world);
+        const engine::nav::NavStatus built = host.Navigation().Build();
+        if (!built) throw std::runtime_error(level + ": no navigation mesh: " + built.message);
+        files.emplace_back(game::flow::LevelInfo::NavMeshPath(level), host.Navigation().Baked());
+        world.DestroyImmediate(root);
+        host.Navigation().Clear();
+    }
+    return files;
+}
+
 int Levels(const std::filesystem::path& content, bool build, bool check, const std::string& game, int seeds) {
     try {
         engine::World world;
@@ -160,7 +181,11 @@ int Levels(const std::filesystem::path& content, bool build, bool check, const s
         if (build)
             for (int n = 1; n <= kit.LevelCount(); ++n) files.emplace_back(footfall_content::LevelKit::LevelPath(n), footfall_content::CompactJson(kit.Level(n)));
         files.emplace_back(kLevelList, footfall_content::CompactJson(LevelList(kit, times)));
-        const std::vector<std::string> stale = Put(content, files, check);
+        std::vector<std::string> stale = Put(content, files, check);
+        // The meshes follow from the level files in the folder, so they come after those are
+        // written; checking, a stale level is named already.
+        if (build)
+            for (const std::string& s : Put(content, NavMeshes(content, world, host, kit.LevelCount()), check)) stale.push_back(s);
         for (const std::string& s : stale) std::cerr << "footfall-content: out of date: " << s << '\n';
         if (!stale.empty()) std::cerr << "footfall-content: run 'footfall-content levels build' and commit the result\n";
         return stale.empty() ? 0 : 1;
@@ -201,7 +226,7 @@ int main(int argc, char** argv) {
     levels->require_subcommand(1);
     levels->fallthrough();
     levels->add_option("--content", dir, "Content folder (default: the game's own)");
-    CLI::App* build = levels->add_subcommand("build", "Assemble every level and write the level templates and the level list");
+    CLI::App* build = levels->add_subcommand("build", "Assemble every level and write the level templates, their navigation meshes and the level list");
     bool check = false;
     build->add_flag("--check", check, "Write nothing; fail if a file differs from what would be written");
     CLI::App* checkLevels = levels->add_subcommand("check", "Check that every level of the level list can be finished");

@@ -26,13 +26,31 @@ std::vector<std::pair<const World*, NavMesh*>>& Registry() {
     return registry;
 }
 
-// A baked mesh file: this header, then Detour's tile data.
+// A baked mesh file: this header, then Detour's tile data. The version changes with the layout
+// and with anything that changes what a build makes of the same triangles.
 struct FileHeader {
     char magic[4] = {'F', 'F', 'N', 'M'};
-    std::uint32_t version = 1;
+    std::uint32_t version = 2;
     std::uint32_t dataSize = 0;
-    float agentRadius = 0, agentHeight = 0, agentClimb = 0, agentSlope = 0;
+    std::uint32_t reserved = 0;
+    std::uint64_t inputHash = 0;  // NavMesh::InputHash of what it was built from
+    std::uint64_t dataHash = 0;   // of the tile data, to tell a damaged file
 };
+static_assert(sizeof(FileHeader) == 32);
+
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+
+std::uint64_t Fnv(const void* bytes, std::size_t size, std::uint64_t h = kFnvBasis) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+std::string Hex(std::uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
 
 bool IsSource(const physics::Collider& c, std::uint32_t layers) {
     const Object& o = c.GetObject();
@@ -90,19 +108,24 @@ std::size_t NavMesh::PolygonCount() const {
 void NavMesh::Clear() {
     _state->query.reset();
     _state->mesh.reset();
+    _inputHash = 0;
 }
 
 void NavMesh::SceneUnloading(Scene&) { Clear(); }
 
-NavStatus NavMesh::Build() {
+void NavMesh::Gather(std::vector<glm::vec3>& vertices, std::vector<std::uint32_t>& indices) const {
     std::vector<physics::Collider*> colliders;
     _world.FindObjectsOfType(colliders);
-    std::vector<glm::vec3> vertices;
-    std::vector<std::uint32_t> indices;
     for (const physics::Collider* c : colliders) {
         if (!c->IsLive() || c->isTrigger || !IsSource(*c, _settings.sourceLayers) || OnABody(*c)) continue;
         physics::AppendTriangles(c->GetWorldShape(), vertices, indices);
     }
+}
+
+NavStatus NavMesh::Build() {
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    Gather(vertices, indices);
     if (indices.empty()) return NavStatus::Error("navigation build: no static colliders marked as walkable geometry");
     return BuildFromTriangles(vertices, indices);
 }
@@ -112,7 +135,43 @@ NavStatus NavMesh::BuildFromTriangles(std::span<const glm::vec3> vertices, std::
     int size = 0;
     const NavStatus built = internal::RecastBuilder(_settings).Build(vertices, indices, &data, &size);
     if (!built) return built;
-    return Adopt(data, size, "navigation build");
+    const NavStatus adopted = Adopt(data, size, "navigation build");
+    if (adopted) _inputHash = InputHash(vertices, indices);
+    return adopted;
+}
+
+std::uint64_t NavMesh::InputHash(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices) const {
+    const NavMeshSettings& s = _settings;
+    // What the build reads of the settings; the query's own settings change no mesh.
+    const float build[] = {s.agentRadius,   s.agentHeight,     s.agentClimb,    s.agentSlope,
+                           s.cellSize,      s.cellHeight,      s.regionMinSize, s.regionMergeSize,
+                           s.edgeMaxLength, s.edgeMaxError,    s.detailSampleDistance, s.detailSampleMaxError};
+    std::uint64_t h = Fnv(build, sizeof build);
+    const std::uint64_t counts[] = {vertices.size(), indices.size()};
+    h = Fnv(counts, sizeof counts, h);
+    h = Fnv(vertices.data(), vertices.size_bytes(), h);
+    return Fnv(indices.data(), indices.size_bytes(), h);
+}
+
+NavStatus NavMesh::BuildOrLoad(const std::filesystem::path& baked, Origin* origin) {
+    Origin none;
+    Origin& o = origin ? *origin : none;
+    o = {};
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    Gather(vertices, indices);
+    if (indices.empty()) return NavStatus::Error("navigation build: no static colliders marked as walkable geometry");
+    std::error_code ec;
+    if (!baked.empty() && std::filesystem::exists(baked, ec)) {
+        const std::uint64_t inputs = InputHash(vertices, indices);
+        const NavStatus loaded = Read(baked, &inputs);
+        if (loaded) {
+            o.baked = true;
+            return loaded;
+        }
+        o.refused = loaded.message;
+    }
+    return BuildFromTriangles(vertices, indices);
 }
 
 NavStatus NavMesh::Adopt(unsigned char* data, int size, const std::string& where) {
@@ -138,28 +197,33 @@ NavStatus NavMesh::Adopt(unsigned char* data, int size, const std::string& where
     return NavStatus::Ok();
 }
 
-NavStatus NavMesh::Save(const std::filesystem::path& file) const {
-    if (!_state->mesh) return NavStatus::Error(file.string() + ": no navigation mesh to save");
+std::string NavMesh::Baked() const {
+    if (!_state->mesh) return {};
     const dtNavMesh& m = *_state->mesh;
     const dtMeshTile* tile = nullptr;
     for (int i = 0; i < m.getMaxTiles() && !tile; ++i)
         if (const dtMeshTile* t = m.getTile(i); t && t->header && t->dataSize > 0) tile = t;
-    if (!tile) return NavStatus::Error(file.string() + ": the navigation mesh is empty");
-
+    if (!tile) return {};
     FileHeader header;
     header.dataSize = static_cast<std::uint32_t>(tile->dataSize);
-    header.agentRadius = _settings.agentRadius;
-    header.agentHeight = _settings.agentHeight;
-    header.agentClimb = _settings.agentClimb;
-    header.agentSlope = _settings.agentSlope;
+    header.inputHash = _inputHash;
+    header.dataHash = Fnv(tile->data, static_cast<std::size_t>(tile->dataSize));
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<const char*>(tile->data), static_cast<std::size_t>(tile->dataSize));
+    return bytes;
+}
+
+NavStatus NavMesh::Save(const std::filesystem::path& file) const {
+    if (!_state->mesh) return NavStatus::Error(file.string() + ": no navigation mesh to save");
+    const std::string bytes = Baked();
+    if (bytes.empty()) return NavStatus::Error(file.string() + ": the navigation mesh is empty");
     // Written aside and moved over the old file, so a failed save never loses the last good one.
     std::filesystem::path temp = file;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return NavStatus::Error(file.string() + ": cannot be written");
-        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-        out.write(reinterpret_cast<const char*>(tile->data), tile->dataSize);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             out.close();
@@ -177,7 +241,9 @@ NavStatus NavMesh::Save(const std::filesystem::path& file) const {
     return NavStatus::Ok();
 }
 
-NavStatus NavMesh::Load(const std::filesystem::path& file) {
+NavStatus NavMesh::Load(const std::filesystem::path& file) { return Read(file, nullptr); }
+
+NavStatus NavMesh::Read(const std::filesystem::path& file, const std::uint64_t* expectedInputs) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return NavStatus::Error(file.string() + ": cannot be opened");
     FileHeader header;
@@ -196,7 +262,18 @@ NavStatus NavMesh::Load(const std::filesystem::path& file) {
         return NavStatus::Error(file.string() + ": truncated (" + std::to_string(in.gcount()) + " of " +
                                 std::to_string(header.dataSize) + " bytes)");
     }
-    return Adopt(data, static_cast<int>(header.dataSize), file.string());
+    if (in.peek() != std::char_traits<char>::eof() || Fnv(data, header.dataSize) != header.dataHash) {
+        dtFree(data);
+        return NavStatus::Error(file.string() + ": damaged (its data does not match its checksum)");
+    }
+    if (expectedInputs && header.inputHash != *expectedInputs) {
+        dtFree(data);
+        return NavStatus::Error(file.string() + ": baked from other geometry or navigation settings (input hash " +
+                                Hex(header.inputHash) + ", this level's is " + Hex(*expectedInputs) + ")");
+    }
+    const NavStatus adopted = Adopt(data, static_cast<int>(header.dataSize), file.string());
+    if (adopted) _inputHash = header.inputHash;
+    return adopted;
 }
 
 bool NavMesh::FindNearest(const glm::vec3& p, glm::vec3& onMesh) {

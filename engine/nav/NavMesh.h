@@ -5,8 +5,10 @@
 //
 // Build it from the static walkable geometry of the world (colliders without a body, not
 // triggers, under a NavMeshSource or on settings.sourceLayers), or from triangles; save the
-// result next to the level and load it later instead of building. Failed builds and loads leave
-// the current mesh as it was.
+// result next to the level and load it later instead of building. A saved file carries a hash of
+// the triangles and the build settings it was made from and a checksum of its data, so
+// BuildOrLoad takes it only for the very geometry it was baked from. Failed builds and loads
+// leave the current mesh as it was.
 //
 // CalculatePath snaps start and end onto the mesh within settings.querySnap. A start or end off
 // the mesh gives no corners (false). An end that cannot be reached gives a partial path ending at
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -50,7 +53,25 @@ public:
     NavStatus Build();
     NavStatus BuildFromTriangles(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices);
     NavStatus Save(const std::filesystem::path& file) const;
+    // The file Save writes, as bytes (empty without a mesh).
+    std::string Baked() const;
+    // Loads whatever mesh the file holds, whatever it was built from.
     NavStatus Load(const std::filesystem::path& file);
+
+    // What BuildOrLoad did: took the baked file, or built; `refused` says why a file that is
+    // there was not taken (empty when it was taken or there is none).
+    struct Origin {
+        bool baked = false;
+        std::string refused;
+    };
+    // The mesh Build would make, taken from `baked` when that file was baked from this world's
+    // walkable geometry with these settings, else built. A file of other geometry or settings, a
+    // damaged one or one of another format is refused (its message names the file) and the mesh
+    // is built; only a failed build fails.
+    NavStatus BuildOrLoad(const std::filesystem::path& baked, Origin* origin = nullptr);
+    // Where the game keeps its baked meshes (the content folder); empty: none.
+    void SetBakedFolder(std::filesystem::path folder) { _bakedFolder = std::move(folder); }
+    const std::filesystem::path& BakedFolder() const { return _bakedFolder; }
     void Clear();
     bool HasMesh() const;
     std::size_t PolygonCount() const;
@@ -65,12 +86,19 @@ public:
     void SceneUnloading(Scene& scene) override;
     void WorldDestroyed() override;
 
+    // The hash BuildOrLoad compares: of the build settings and the triangles.
+    std::uint64_t InputHash(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices) const;
+
 private:
     NavStatus Adopt(unsigned char* data, int size, const std::string& where);
+    void Gather(std::vector<glm::vec3>& vertices, std::vector<std::uint32_t>& indices) const;
+    NavStatus Read(const std::filesystem::path& file, const std::uint64_t* expectedInputs);
 
     World& _world;
     NavMeshSettings _settings;
     std::unique_ptr<internal::DetourState> _state;
+    std::uint64_t _inputHash = 0;  // of what the current mesh was built from
+    std::filesystem::path _bakedFolder;
 };
 
 }  // namespace engine::nav

@@ -8,6 +8,13 @@ namespace {
 std::string Key(const char* pattern, std::int32_t number) { return pattern + std::to_string(number); }
 }  // namespace
 
+std::string LevelInfo::NavMeshPath(const std::string& templatePath) {
+    const std::size_t slash = templatePath.rfind('/');
+    const std::size_t dot = templatePath.rfind('.');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return templatePath.substr(0, extension ? dot : templatePath.size()) + ".navmesh";
+}
+
 std::int32_t LevelInfo::Stars() const { return engine::store::Store::Current().GetInt(Key("LEVEL_STARS_", Number), 0); }
 
 void LevelInfo::SetStars(std::int32_t stars) const {

@@ -20,6 +20,9 @@ public:
     engine::audio::ClipRef Music;  // authored as the name of a clip of the audio library
 
     bool isStartOpened() const { return Number < 2; }
+    // The content path of the baked navigation mesh of the level whose template is at
+    // `templatePath`, beside it: "templates/levels/level_07.json" → "templates/levels/level_07.navmesh".
+    static std::string NavMeshPath(const std::string& templatePath);
     std::int32_t Stars() const;
     void SetStars(std::int32_t stars) const;
     bool IsOpened() const;

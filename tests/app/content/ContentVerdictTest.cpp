@@ -1,5 +1,6 @@
 // The content tool and the game agree: for a mutant of every kind of content file, the tool
 // refuses the folder exactly when a headless start of the game does, and both name the place.
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-struct Outcome {
-    int code = -1;
-    std::string output;  // stdout and stderr
-};
-
-Outcome Execute(const std::string& command) {
-    Outcome run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using Outcome = test::CommandOutcome;
+Outcome Execute(const std::string& command) { return test::RunCommand(command); }
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 

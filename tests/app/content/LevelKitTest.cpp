@@ -1,5 +1,6 @@
 // The level kit through the content tool: the committed levels are what it writes, the seed alone
 // decides them, and rooms that cannot be joined are refused by name.
+#include "tests/support/Command.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
 
@@ -16,21 +17,10 @@
 namespace {
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
+using Outcome = test::CommandOutcome;
 
 Outcome Levels(const fs::path& content, const std::string& args) {
-    const std::string command = std::string(FOOTFALL_CONTENT_TOOL) + " levels --content '" + content.string() + "' " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunCommand(std::string(FOOTFALL_CONTENT_TOOL) + " levels --content '" + content.string() + "' " + args);
 }
 
 void EditKit(const fs::path& content, const std::function<void(nlohmann::ordered_json&)>& change) {

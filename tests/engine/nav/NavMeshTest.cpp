@@ -175,9 +175,10 @@ TEST(NavMesh, BadBakedFilesAreRefusedAndTheCurrentMeshStays) {
     const Case cases[] = {
         {"", "not a baked navigation mesh"},
         {"PNG and other things", "not a baked navigation mesh"},
-        {wrongVersion, "baked with format version 7, expected 1"},
+        {wrongVersion, "baked with format version 7, expected 2"},
         {bytes.substr(0, bytes.size() / 2), "truncated"},
-        {garbled, "not a navigation mesh Detour can read"},
+        {garbled, "damaged"},
+        {bytes + "x", "damaged"},
     };
     for (const Case& c : cases) {
         {
@@ -202,6 +203,78 @@ TEST(NavMesh, BadBakedFilesAreRefusedAndTheCurrentMeshStays) {
     EXPECT_TRUE(reloaded.Load(good));
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
+}
+
+// The game's way in: a baked file is taken only for the geometry and settings it was baked from;
+// anything else is refused by name and the mesh is built from the world as it is.
+TEST(NavMesh, BuildOrLoadTakesOnlyAFileBakedFromTheSameGeometryAndSettings) {
+    const auto file = TempFile("footfall_nav_level.navmesh");
+    NavMeshPath built;
+    {
+        Level level;
+        level.Build();
+        ASSERT_TRUE(level.mesh.CalculatePath({0, 0, -5}, {0, 0, 5}, built));
+        ASSERT_TRUE(level.mesh.Save(file));
+    }
+    {
+        Level same;
+        NavMesh::Origin origin;
+        ASSERT_TRUE(same.mesh.BuildOrLoad(file, &origin));
+        EXPECT_TRUE(origin.baked) << origin.refused;
+        NavMeshPath path;
+        ASSERT_TRUE(same.mesh.CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+        EXPECT_EQ(path.Corners(), built.Corners());
+        // The same file baked again is the same bytes: what the content tool compares.
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), same.mesh.Baked());
+    }
+    {
+        // The wall reaches across the floor now: the old mesh would walk through it.
+        Level moved;
+        moved.world.Find("wall")->GetTransform().SetPosition({0, 1.5f, 0});
+        moved.world.Find("wall")->GetComponent<BoxCollider>()->size = {20, 3, 0.4f};
+        NavMesh::Origin origin;
+        ASSERT_TRUE(moved.mesh.BuildOrLoad(file, &origin));
+        EXPECT_FALSE(origin.baked);
+        EXPECT_EQ(origin.refused.rfind(file.string() + ": baked from other geometry", 0), 0u) << origin.refused;
+        NavMeshPath path;
+        ASSERT_TRUE(moved.mesh.CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+        EXPECT_EQ(path.Status(), NavMeshPathStatus::Partial) << "built from the world as it is";
+    }
+    {
+        Level wider;
+        NavMeshSettings settings = wider.mesh.Settings();
+        settings.agentRadius = 0.8f;
+        wider.mesh.SetSettings(settings);
+        NavMesh::Origin origin;
+        ASSERT_TRUE(wider.mesh.BuildOrLoad(file, &origin));
+        EXPECT_FALSE(origin.baked);
+        EXPECT_NE(origin.refused.find("other geometry or navigation settings"), std::string::npos) << origin.refused;
+        EXPECT_TRUE(wider.mesh.HasMesh());
+    }
+    {
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        bytes[bytes.size() / 2] ^= 0x5a;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        Level damaged;
+        NavMesh::Origin origin;
+        ASSERT_TRUE(damaged.mesh.BuildOrLoad(file, &origin));
+        EXPECT_FALSE(origin.baked);
+        EXPECT_EQ(origin.refused, file.string() + ": damaged (its data does not match its checksum)");
+        NavMeshPath path;
+        ASSERT_TRUE(damaged.mesh.CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+        EXPECT_EQ(path.Corners(), built.Corners());
+    }
+    std::filesystem::remove(file);
+    Level missing;
+    NavMesh::Origin origin;
+    ASSERT_TRUE(missing.mesh.BuildOrLoad(file, &origin));
+    EXPECT_FALSE(origin.baked);
+    EXPECT_EQ(origin.refused, "") << "no file is no fault";
 }
 
 TEST(NavMesh, DebugLinesOutlineThePolygons) {
