@@ -4,6 +4,10 @@
 // change of scale applies from the next frame. Physics steps of FixedDelta are taken while the
 // fixed clock trails the game clock, so a scale of 0 freezes both scaled time and physics.
 // Inside a physics step Delta() reads the fixed step.
+// Play reads no clock of its own: every timer, routine wait and physics step counts this time,
+// which comes only from the step handed to World::Frame. Headless runs hand a fixed step, so a
+// headless play is a function of its seed and its input, whatever the machine's load. Real time
+// stays with presentation (frame pacing, frame statistics, a windowed advertisement's delay).
 #include <cstdint>
 
 namespace engine {
