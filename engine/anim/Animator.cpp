@@ -157,6 +157,10 @@ bool Animator::IsInState(int layer, std::string_view state) const {
     return run && Current(*run).def->name == state;
 }
 
+bool Animator::IsFiring(int layer, std::string_view state) const {
+    return _firing && _firingLayer == layer && _firing->name == state;
+}
+
 float Animator::NormalizedTime(int layer) const {
     const LayerRun* run = LayerAt(layer);
     if (!run) return 0.0f;
@@ -203,8 +207,12 @@ void Animator::Evaluate(float delta, const data::TypeRegistry& types) {
     // alive and stop as soon as the tables are no longer the ones being walked.
     const data::AssetRef<AnimatorController> keep = _bound;
     const std::uint32_t generation = _generation;
-    for (std::size_t i = 0; i < _layers.size(); ++i)
-        if (!Advance(_layers[i], delta, types) || !StillRunning(generation)) return;
+    for (std::size_t i = 0; i < _layers.size(); ++i) {
+        _advancingLayer = static_cast<int>(i);
+        const bool going = Advance(_layers[i], delta, types);
+        _advancingLayer = -1;
+        if (!going || !StillRunning(generation)) return;
+    }
     if (!_bonesResolved) {
         for (Bone& b : _bones) Resolve(b);
         _bonesResolved = true;
@@ -312,7 +320,14 @@ bool Animator::Fire(const StateRun& state, float from, float to, bool inclusive,
                         : std::upper_bound(events.begin(), events.end(), from,
                                            [](float t, const AnimationEvent& e) { return t < e.time; });
     for (; it != events.end() && it->time <= to; ++it) {
-        if (CallObjectMethod(types, GetObject(), it->method, it->arg) == 0)
+        const AnimatorState* outerState = _firing;
+        const int outerLayer = _firingLayer;
+        _firing = state.def;
+        _firingLayer = _advancingLayer;
+        const int receivers = CallObjectMethod(types, GetObject(), it->method, it->arg);
+        _firing = outerState;
+        _firingLayer = outerLayer;
+        if (receivers == 0)
             Log().error("Animator on '{}': animation event '{}' of state '{}' has no receiver (no component of the object "
                         "registered that method for its argument)",
                         GetObject().Name(), it->method, state.def->name);

@@ -70,6 +70,10 @@ public:
     bool IsInState(int layer, std::string_view state) const;
     // Loops completed plus the fraction of the current one; a non-looping state reads 1 at its end.
     float NormalizedTime(int layer) const;
+    // While an event's method runs: whether the event belongs to `state` on `layer`, so that one of
+    // several receivers on the object can tell its own animation's events from another's. False
+    // outside an event.
+    bool IsFiring(int layer, std::string_view state) const;
 
     // --- Float parameters: an unknown name logs a warning; GetFloat then reads 0 ---------------
     void SetFloat(std::string_view name, float value);
@@ -138,6 +142,9 @@ private:
     const StateRun& Current(const LayerRun& layer) const { return _states[layer.stateBase + static_cast<std::uint32_t>(layer.current)]; }
 
     data::AssetRef<AnimatorController> _bound;
+    int _advancingLayer = -1;                   // during Evaluate
+    const AnimatorState* _firing = nullptr;     // during an event's call
+    int _firingLayer = -1;
     std::uint32_t _generation = 0;  // bumped by every binding
     std::vector<LayerRun> _layers;
     std::vector<StateRun> _states;

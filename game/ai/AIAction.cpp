@@ -7,7 +7,7 @@ namespace game::ai {
 
 void AIAction::Describe(engine::data::Fields<AIAction>& f) {
     f.Required("Brain", &AIAction::Brain)("MovementInfo", &AIAction::MovementInfo)("Rate", &AIAction::Rate, 1.0f);
-    f.Method("OnFinish", &AIAction::OnFinish);
+    f.Method("OnFinish", &AIAction::FinishEvent);
 }
 
 void AIAction::Run() {
@@ -38,17 +38,31 @@ void AIAction::ChaseTarget(float dt) {
     if (combat::Entity* target = brain->target.Get()) brain->MoveAndRotate(target->Position(), dt);
 }
 
-void AIAction::PlayWatched(const std::string& state, int layer, bool fromStart) {
+bool AIAction::PlayOwned(const std::string& state, int layer, bool fromStart) {
     EntityBrain* brain = Brain.Get();
     engine::anim::Animator* animator = brain ? brain->animator.Get() : nullptr;
-    if (!animator) return;
+    if (!animator) return false;
     if (fromStart)
         animator->Play(state, layer, 0.0f);
     else
         brain->PlayAnimation(state, layer);
+    _ownedState = &state;
+    _ownedLayer = layer;
+    return true;
+}
+
+void AIAction::PlayWatched(const std::string& state, int layer, bool fromStart) {
+    if (!PlayOwned(state, layer, fromStart)) return;
     _watchedState = &state;
     _watchedLayer = layer;
     _playFrame = engine::Time::FrameCount();
+}
+
+bool AIAction::OwnsEvent() const {
+    if (!isWorking || !_ownedState) return false;
+    EntityBrain* brain = Brain.Get();
+    engine::anim::Animator* animator = brain ? brain->animator.Get() : nullptr;
+    return animator && animator->IsFiring(_ownedLayer, *_ownedState);
 }
 
 }  // namespace game::ai

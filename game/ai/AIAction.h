@@ -8,6 +8,9 @@
 // An action that plays a state on a layer is also finished when, at least one animation
 // evaluation after it started, that state is no longer the layer's current one: something else
 // (the dance, "Idle" after a resurrection) replaced it and its end event will never come.
+//
+// An enemy's animation events reach all its actions; each answers only the events of the state
+// it played itself, while it works, so one action's clip never ends or fires another.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
@@ -46,13 +49,24 @@ public:
 protected:
     // The brain walks and turns toward the player with this action's figures.
     void ChaseTarget(float dt);
-    // Plays state on layer through the brain and watches that it stays current (see above).
+    // Plays state on layer through the brain; its events are this action's from then on. False
+    // without an animator.
+    bool PlayOwned(const std::string& state, int layer, bool fromStart);
+    // PlayOwned, and watches that the state stays current (see above).
     void PlayWatched(const std::string& state, int layer, bool fromStart);
+    // Inside an animation event: whether it is of the state this action played, while it works.
+    bool OwnsEvent() const;
 
     float rateTimer = 0.0f;
     bool isWorking = false;
 
 private:
+    void FinishEvent() {
+        if (OwnsEvent()) OnFinish();
+    }
+
+    const std::string* _ownedState = nullptr;
+    int _ownedLayer = -1;
     const std::string* _watchedState = nullptr;
     int _watchedLayer = -1;
     std::uint64_t _playFrame = 0;

@@ -16,7 +16,7 @@ void BulletAttackAIAction::Describe(engine::data::Fields<BulletAttackAIAction>& 
         "DamageInfo", &BulletAttackAIAction::DamageInfo)("directionOnTarget", &BulletAttackAIAction::directionOnTarget, true)(
         "bulletEnds", &BulletAttackAIAction::bulletEnds)
         .Required("bulletTemplate", &BulletAttackAIAction::bulletTemplate);
-    f.Method("OnDamage", &BulletAttackAIAction::OnDamage);
+    f.Method("OnDamage", &BulletAttackAIAction::DamageEvent);
 }
 
 void BulletAttackAIAction::OnCreate() {
@@ -37,8 +37,7 @@ void BulletAttackAIAction::OnRun() { StartRoutine(Attack()); }
 engine::Routine BulletAttackAIAction::Attack() {
     co_await engine::Seconds{preAttackDelay};
     for (int i = 0; i < attackCount; ++i) {
-        if (EntityBrain* brain = Brain.Get())
-            if (auto* animator = brain->animator.Get()) animator->Play(AnimationKey, 1, 0.0f);
+        PlayOwned(AnimationKey, 1, true);
         isAttacked = true;
         while (isAttacked) co_await engine::EndOfFrame{};
     }

@@ -48,6 +48,9 @@ public:
 
 private:
     engine::Routine Attack();
+    void DamageEvent() {
+        if (OwnsEvent()) OnDamage();
+    }
 
     bool isAttacked = false;
     core::Pool<player::Bullet>* _pool = nullptr;

@@ -13,7 +13,7 @@ void MeleeAttackAIAction::Describe(engine::data::Fields<MeleeAttackAIAction>& f)
     f("Distance", &MeleeAttackAIAction::Distance)("AnimationKey", &MeleeAttackAIAction::AnimationKey)(
         "LayerMask", &MeleeAttackAIAction::LayerMask)("DamageInfo", &MeleeAttackAIAction::DamageInfo)(
         "hitAudioList", &MeleeAttackAIAction::hitAudioList);
-    f.Method("OnDamage", &MeleeAttackAIAction::OnDamage);
+    f.Method("OnDamage", &MeleeAttackAIAction::DamageEvent);
 }
 
 bool MeleeAttackAIAction::CanRun() const {

@@ -27,6 +27,11 @@ public:
     void OnDamage();
 
     static void Describe(engine::data::Fields<MeleeAttackAIAction>& f);
+
+private:
+    void DamageEvent() {
+        if (OwnsEvent()) OnDamage();
+    }
 };
 
 }  // namespace game::ai

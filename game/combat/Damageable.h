@@ -1,12 +1,11 @@
 #pragma once
 // The recording base of everything that lives: accepts hits while health is above 0, records each
-// accepted hit, clamps the damage to the remaining health and dies at zero. A hard impact by
-// another body can also kill it.
+// accepted hit (the newest of them are kept), clamps the damage to the remaining health and dies
+// at zero. A hard impact by another body can also kill it.
 #include "engine/core/Notification.h"
 #include "engine/data/Fields.h"
+#include "game/combat/DamageHistory.h"
 #include "game/combat/IDamageable.h"
-
-#include <vector>
 
 namespace game::combat {
 
@@ -15,7 +14,7 @@ public:
     bool withCollisionDead = true;
     float minDeadImpulse = 0.0f;  // speed of the other body at or above which an impact kills
     engine::Notification<> OnDeadCallback;
-    std::vector<DamageInfo> damageInfoHistory;
+    DamageHistory damageInfoHistory;
 
     bool TryDamage(DamageInfo damageInfo, float& releasedDamage) override;
     virtual void OnDead();

@@ -179,9 +179,42 @@ TEST_F(ActionsTest, AGroupWorksWhileAnyOfItsActionsWorksAndTheEnemyStandsMeanwhi
     EXPECT_EQ(brain->movement->LastVelocity, velocity) << "no walking while the group works";
     b->OnFinish();
     EXPECT_FALSE(group->IsWorking());
-    EXPECT_TRUE(group->CanRun()) << "a group has no cooldown of its own";
     Steps(1);
-    EXPECT_TRUE(a->IsWorking() && b->IsWorking()) << "so it starts again at once";
+    EXPECT_FALSE(group->CanRun()) << "the group's own cooldown runs from its last action's end";
+    EXPECT_TRUE(later->IsWorking()) << "so the next action may start meanwhile";
+    EXPECT_FALSE(a->IsWorking() || b->IsWorking());
+    later->OnFinish();
+    Steps(55);
+    EXPECT_TRUE(a->IsWorking() && b->IsWorking()) << "and the group again a second later";
+}
+
+// The brute's group: a blow whose clip (0.6 s) ends before the roar's (1 s). Each clip's events
+// end only the action that played it, and once both are over the brute chases through the
+// group's cooldown before it stands to strike again.
+TEST_F(ActionsTest, EachActionOfAGroupAnswersOnlyItsOwnClipsEventsAndTheGroupCoolsDownAfterItsLast) {
+    AddPlayer({0, 0, 6});
+    EntityBrain* brute = Spawn("brute", {0, 0, 0});
+    auto* group = brute->GetObject().GetComponent<game::ai::AIActionContainer>();
+    auto* blow = brute->GetObject().GetComponent<game::ai::MeleeAttackAIAction>();
+    auto* roar = brute->GetObject().GetComponent<game::ai::AnimationAction>();
+    ASSERT_TRUE(group && blow && roar);
+    blow->AnimationKey = "Attack";
+    Steps(1);
+    brute->ToAggressive();
+    Steps(1);
+    ASSERT_TRUE(blow->IsWorking() && roar->IsWorking());
+    Steps(35);  // 0.72 s
+    EXPECT_FALSE(blow->IsWorking()) << "the blow's clip ended";
+    EXPECT_TRUE(roar->IsWorking()) << "and its end event left the roar alone";
+    EXPECT_TRUE(group->IsWorking());
+    Steps(20);  // 1.12 s
+    EXPECT_FALSE(group->IsWorking());
+    const glm::vec3 from = brute->Position();
+    Steps(25);
+    EXPECT_FALSE(blow->IsWorking() || roar->IsWorking()) << "cooling down";
+    EXPECT_GT(brute->Position().z - from.z, 0.3f) << "and chasing meanwhile";
+    Steps(30);
+    EXPECT_TRUE(blow->IsWorking() && roar->IsWorking()) << "the group again after its second";
 }
 
 namespace {

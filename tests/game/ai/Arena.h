@@ -40,6 +40,7 @@ protected:
         o->AddComponent<engine::physics::CharacterBody>();
         player = o->AddComponent<game::player::Player>();
         player->health = player->maxHeath = 3;
+        player->withCollisionDead = false;  // as the shipped player: an enemy walking into it hurts nothing
         player->CenterOfsset = {0, 1, 0};
         return player;
     }

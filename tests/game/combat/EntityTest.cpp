@@ -1,9 +1,11 @@
+#include "engine/core/AllocationCounter.h"
 #include "game/combat/Damager.h"
 #include "game/combat/Entity.h"
 #include "game/combat/InvulnerabilityStatusEffect.h"
 #include "tests/support/TestWorld.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace game::combat;
@@ -66,6 +68,27 @@ TEST_F(Fixture, DamageClampsRecordsAndRefusesAtZeroHealth) {
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(changes, 3);  // -5 (same value), 0 after the kill hit, 0 written again on death
     EXPECT_FLOAT_EQ(e->LastDamage().Damage, 30);
+}
+
+// A long fight keeps the newest hits in order, in a history that never grows past its ring.
+TEST_F(Fixture, TheHistoryKeepsTheNewestHitsInOrderWithoutGrowing) {
+    Entity* e = MakeEntity(1e6f, 1e6f);
+    constexpr std::size_t kHits = DamageHistory::kCapacity * 3 + 5;
+    const std::uint64_t allocationsBefore = engine::AllocationCounter::ThisThread();
+    for (std::size_t i = 1; i <= kHits; ++i) {
+        float released = 0;
+        ASSERT_TRUE(e->TryDamage(Hit(static_cast<float>(i)), released));
+        if (i == DamageHistory::kCapacity - 1 || i == kHits) {
+            const std::size_t kept = std::min(i, DamageHistory::kCapacity);
+            ASSERT_EQ(e->damageInfoHistory.size(), kept);
+            for (std::size_t k = 0; k < kept; ++k)
+                EXPECT_FLOAT_EQ(e->damageInfoHistory[k].Damage, static_cast<float>(i - kept + 1 + k)) << "entry " << k << " after " << i;
+        }
+        EXPECT_FLOAT_EQ(e->LastDamage().Damage, static_cast<float>(i));
+    }
+    EXPECT_EQ(e->damageInfoHistory.Total(), kHits);
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_EQ(engine::AllocationCounter::ThisThread(), allocationsBefore) << "no hit allocates";
 }
 
 TEST_F(Fixture, OnDamageCarriesTheRecordAsDealtEvenWhenRefusedOrReduced) {

@@ -262,18 +262,17 @@ TEST_F(FootKick, SteadyKickingAllocatesNothing) {
     Crate(1.5f)->isKinematic = true;  // a wall in reach: every kick hits, pushes nothing and sounds
     game::combat::Entity* enemy = Enemy(1.1f);
     enemy->health = enemy->maxHeath = 1e6f;
-    enemy->damageInfoHistory.reserve(64);
     button.held.insert("Kick");
     {
         const engine::AllocationScope warmUp;
         world.Step(120);  // voices, contact and routine buffers reach their sizes
     }
-    const std::size_t hitsBefore = enemy->damageInfoHistory.size();
+    const std::uint64_t hitsBefore = enemy->damageInfoHistory.Total();
     // The main thread only: the sound library may make clips on its worker meanwhile.
     const std::uint64_t start = engine::AllocationCounter::ThisThread();
     world.Step(120);
     const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
     ASSERT_TRUE(engine::AllocationCounter::Installed());
-    EXPECT_GE(enemy->damageInfoHistory.size(), hitsBefore + 3) << "it kept kicking";
+    EXPECT_GE(enemy->damageInfoHistory.Total(), hitsBefore + 3) << "it kept kicking";
     EXPECT_EQ(allocations, 0u);
 }
