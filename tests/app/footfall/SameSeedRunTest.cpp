@@ -34,11 +34,12 @@ public:
     }
     void AfterFrame(int, engine::World& world) override {
         if (game::flow::GameManager::Player && world.ActiveScene().Name() == "1_Game")
-            byFrame.push_back(footfall::PlayDriver::StateHash(world));
+            byFrame.push_back(footfall::PlayDriver::StateHash(world, _entities));
     }
 
 private:
     bool _stall;
+    std::vector<game::combat::Entity*> _entities;
 };
 
 std::vector<std::uint64_t> Play(bool underLoad) {
