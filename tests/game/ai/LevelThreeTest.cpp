@@ -1,13 +1,17 @@
-// Level 3 played headless by a scripted player: it follows the navigation mesh to the nearest of
-// the four enemies, kicks the doors in its way loose, turns the view onto the enemy and kicks
-// until it falls, then walks on to the finish.
+// Level 3 played headless by a scripted player with the shipped player's health: it follows the
+// navigation mesh to the nearest of the four enemies, kicks the doors in its way loose, turns the
+// view onto the enemy and kicks until it falls, stepping back out of reach while a blow is on its
+// way and keeping out of the finish while an enemy is left; then it walks on to the finish.
+#include "engine/anim/Animator.h"
 #include "engine/math/Scalar.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/math/VectorMath.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/CharacterBrain.h"
 #include "engine/render/Camera.h"
 #include "game/ai/EntityBrain.h"
+#include "game/ai/MeleeAttackAIAction.h"
 #include "game/player/CameraControl.h"
 #include "game/player/FootControl.h"
 #include "game/combat/Door.h"
@@ -43,26 +47,39 @@ float Yaw(const glm::vec3& a, const glm::vec3& b) {
 // Degrees below the horizon.
 float Pitch(const glm::vec3& v) { return std::atan2(-v.y, std::sqrt(v.x * v.x + v.z * v.z)) * engine::math::kRad2Deg; }
 
-// One frame of the script: turn the view onto `look`, walk while `walk` holds, kick while
-// `kick` holds and the view is on it.
-void Drive(test::ActionInput& input, engine::World& world, const glm::vec3& look, bool walk, bool kick) {
+// One frame of the script: turn the view onto `look`, walk (forward for `walk` 1, back for -1)
+// once the view is near it, kick while `kick` holds and the view is on it.
+void Drive(test::ActionInput& input, engine::World& world, const glm::vec3& look, int walk, bool kick) {
     const engine::Transform& view = engine::render::Camera::Main(world)->GetTransform();
     const glm::vec3 to = look - view.Position();
     const float yaw = Yaw(view.Forward(), to);
     const float pitch = Pitch(to) - Pitch(view.Forward());
     input.vectors["Camera"] = {engine::math::Clamp(yaw / 20.0f, -1.0f, 1.0f), engine::math::Clamp(-pitch / 20.0f, -1.0f, 1.0f)};
-    input.vectors["Move"] = walk && std::abs(yaw) < 60.0f ? glm::vec2(0.0f, 1.0f) : glm::vec2(0.0f);
+    input.vectors["Move"] = walk != 0 && std::abs(yaw) < 60.0f ? glm::vec2(0.0f, static_cast<float>(walk)) : glm::vec2(0.0f);
     input.held.clear();
     if (kick && std::abs(yaw) < 12.0f && std::abs(pitch) < 15.0f) input.held.insert("Kick");
 }
 
 float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
+// A blow of this enemy is on its way: its attack started and has not reached its hit moment yet.
+bool BlowComing(game::ai::EntityBrain& e) {
+    auto* blow = e.GetObject().GetComponent<game::ai::MeleeAttackAIAction>();
+    if (!blow || !blow->IsWorking()) return false;
+    const engine::anim::Animator* animator = e.animator.Get();
+    return !animator->IsInState(1, blow->AnimationKey) || animator->NormalizedTime(1) < 0.75f;
+}
+
+// Within `margin` of the finish trigger (an axis-aligned box), on the floor plan.
+bool NearFinish(const engine::Object& finish, const glm::vec3& at, float margin) {
+    const auto* box = finish.GetComponent<engine::physics::BoxCollider>();
+    const glm::vec3 c = finish.GetTransform().Position() + box->center;
+    return std::abs(at.x - c.x) < box->size.x / 2 + margin && std::abs(at.z - c.z) < box->size.z / 2 + margin;
+}
+
 }  // namespace
 
-// Off in the suite: under a loaded machine the sprinter sometimes outlives the script (three kills,
-// two stars) and the cause is not found yet; run it with --gtest_also_run_disabled_tests.
-TEST(LevelThree, DISABLED_KickingEachEnemyDownKillsAllFourAndTheLevelIsFinishedWithEveryStar) {
+TEST(LevelThree, KickingEachEnemyDownKillsAllFourAndTheLevelIsFinishedWithEveryStar) {
     test::TempDir scratch("footfall-level3");
     test::GameProcess game(scratch.Path());
     ASSERT_TRUE(game.world->Scenes().LoadScene(0));
@@ -83,9 +100,6 @@ TEST(LevelThree, DISABLED_KickingEachEnemyDownKillsAllFourAndTheLevelIsFinishedW
     EXPECT_EQ(kinds, (std::set<std::string>{"Grunt1", "Gunner2", "Brute3", "Sprinter4"}));
 
     game::player::Player* player = GameManager::Player.Get();
-    // The script walks straight into every blow and burst and never dodges; a few stars of health
-    // more than a person starts with keep the outcome about the kicks.
-    player->health = player->maxHeath = 8;
     auto* input = player->GetObject().AddComponent<test::ActionInput>();
     player->brain->inputComponent = nullptr;
     player->brain->input = input;
@@ -102,6 +116,8 @@ TEST(LevelThree, DISABLED_KickingEachEnemyDownKillsAllFourAndTheLevelIsFinishedW
     ASSERT_NE(finish, nullptr);
     engine::nav::NavMeshPath path;
     int killed = 0;
+    int dodged = 0;  // blows stepped back from
+    bool backing = false;
     for (int frame = 0; frame < 60 * 120 && finishes.n == 0; ++frame) {
         const glm::vec3 at = player->Position();
         game::ai::EntityBrain* next = nullptr;
@@ -115,12 +131,22 @@ TEST(LevelThree, DISABLED_KickingEachEnemyDownKillsAllFourAndTheLevelIsFinishedW
         engine::nav::Navigation::CalculatePath(at, goal, path);
         const auto& corners = path.Corners();
         const glm::vec3 waypoint = corners.size() > 2 ? corners[1] : goal;
-        if (door) {
-            Drive(*input, *game.world, door->GetTransform().Position(), false, true);  // a shut door: kick it loose
-        } else if (next && Flat(goal, at) < 1.6f) {
-            Drive(*input, *game.world, goal + glm::vec3(0, 1.0f, 0), false, true);
+        game::ai::EntityBrain* striking = nullptr;
+        for (auto* e : enemies)
+            if (e->entity->Health() > 0.0f && Flat(e->Position(), at) < 2.8f && BlowComing(*e)) striking = e;
+        const glm::vec3 step = at + engine::math::Normalize(glm::vec3(waypoint - at)) * 0.6f;
+        dodged += striking && !backing;
+        backing = striking != nullptr;
+        if (striking) {
+            Drive(*input, *game.world, striking->Position() + glm::vec3(0, 1.0f, 0), -1, false);  // out of its reach
+        } else if (door) {
+            Drive(*input, *game.world, door->GetTransform().Position(), 0, true);  // a shut door: kick it loose
+        } else if (next && Flat(goal, at) < 1.7f) {
+            Drive(*input, *game.world, goal + glm::vec3(0, 1.0f, 0), 0, true);
+        } else if (next && NearFinish(*finish, step, 0.3f)) {
+            Drive(*input, *game.world, goal + glm::vec3(0, 1.0f, 0), 0, false);  // not into the finish yet: it comes
         } else {
-            Drive(*input, *game.world, waypoint + glm::vec3(0, 1.6f, 0), true, false);
+            Drive(*input, *game.world, waypoint + glm::vec3(0, 1.6f, 0), 1, false);
         }
         game.world->Step();
         killed = 0;
@@ -129,7 +155,7 @@ TEST(LevelThree, DISABLED_KickingEachEnemyDownKillsAllFourAndTheLevelIsFinishedW
     }
     GameManager::OnFinish().Remove<&Finishes::On>(&finishes);
     ASSERT_EQ(finishes.n, 1) << "the level was not finished; " << killed << " enemies killed";
-    EXPECT_LT(player->Health(), 8.0f) << "the enemies fought back";
+    EXPECT_GT(dodged, 0) << "the enemies struck at it";
     const auto record = GameManager::GetFinishData();
     EXPECT_EQ(record.killedEntity, 4);
     EXPECT_EQ(record.maxEntity, 4);
