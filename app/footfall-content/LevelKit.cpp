@@ -225,6 +225,11 @@ bool LevelKit::Fit(Plan& plan, const Shape& shape, const Join& join) const {
     return true;
 }
 
+double LevelKit::Distance(const Placed& room, const std::pair<int, int>& cell, double x, double z) {
+    const auto [wx, wz] = room.World((cell.first + 0.5) * kCell, (cell.second + 0.5) * kCell);
+    return std::hypot(wx - x, wz - z);
+}
+
 std::vector<std::pair<int, int>> LevelKit::FreeCells(const Placed& room, bool byWall) {
     std::set<std::pair<int, int>> inside(room.shape->cells.begin(), room.shape->cells.end());
     std::vector<std::pair<int, int>> out;
@@ -257,10 +262,9 @@ void LevelKit::AddEnemy(Plan& plan, const std::string& kind, const std::string& 
     // It stands on its route's first point facing the second; the markers follow it.
     const std::string name = Capitalised(kind) + std::to_string(++plan.enemies);
     std::vector<std::pair<double, double>> at;
-    for (const auto& r : route) {
-        at.push_back(plan.placed[room].World(r[0], r[1]));
-        plan.placed[room].taken.insert(CellAt(r[0], r[1]));
-    }
+    // Only where it stands is its own: routes may cross.
+    plan.placed[room].taken.insert(CellAt(route[0][0], route[0][1]));
+    for (const auto& r : route) at.push_back(plan.placed[room].World(r[0], r[1]));
     const int yaw = static_cast<int>(std::lround(glm::degrees(std::atan2(at[1].first - at[0].first, at[1].second - at[0].second))));
     Json points = Json::array(), markers = Json::array();
     for (std::size_t n = 0; n < route.size(); ++n) {
@@ -357,34 +361,120 @@ void LevelKit::Generated(Plan& plan) const {
             AddProp(plan, random.Range(0, static_cast<int>(plan.location->props.size())), r, jitter(cells[k].first), jitter(cells[k].second),
                     random.Range(0, 4) * 90);
     }
-    // Guns lie on the way: the first is a pistol, the rest any gun the level has come to.
+    // Guns lie just inside the entrance of their room, so a player picks one up before the fight it
+    // is for: the first is a pistol, the rest any gun the level has come to.
+    const nlohmann::json fair = _rules.value("placement", nlohmann::json::object());
     const std::vector<std::string> guns = available("guns", "gun");
     const int gunCount = Ramp(number, "guns");
+    std::vector<std::pair<double, double>> gunsAt;
+    const double gunClearOfEntry = fair.value("gunClearOfEntry", 0.0), gunClearOfDoorways = fair.value("gunClearOfDoorways", 0.0);
+    int firstGunRoom = rooms;
     for (int g = 0; g < gunCount; ++g) {
         const int r = rooms == 3 ? 1 : 1 + g * (rooms - 2) / gunCount;
         std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], false);
         if (cells.empty()) continue;
-        const auto cell = cells[random.Range(0, static_cast<int>(cells.size()))];
-        AddPickup(plan, g == 0 ? guns.front() : guns[random.Range(0, static_cast<int>(guns.size()))], r, jitter(cell.first), jitter(cell.second));
-    }
-    // Enemies patrol the rooms after the start, in turn.
-    const std::vector<std::string> kinds = available("enemies", "kind");
-    const int enemies = Ramp(number, "enemies");
-    for (int e = 0, r = 1, misses = 0; e < enemies && misses < rooms; r = r % (rooms - 1) + 1) {
-        std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], false);
-        if (cells.size() < 2) {
-            ++misses;
-            continue;
+        const Placed& room = plan.placed[r];
+        const Pose entry = room.PointPose(plan.rooms[r].second.ours);
+        // Off the way through the doorways: one lying beside a door leaves the player kicking it
+        // from the jamb.
+        std::vector<std::pair<int, int>> aside;
+        for (const auto& c : cells) {
+            bool clear = Distance(room, c, entry.x, entry.z) >= gunClearOfEntry;
+            for (const std::string& used : room.used) {
+                const Pose p = room.PointPose(used);
+                if (used != plan.rooms[r].second.ours && Distance(room, c, p.x, p.z) < gunClearOfDoorways) clear = false;
+            }
+            if (clear) aside.push_back(c);
         }
-        misses = 0;
+        if (!aside.empty()) cells = aside;
         Shuffle(cells, random);
-        const int points = std::min<int>(2 + random.Range(0, 2), static_cast<int>(cells.size()));
-        std::vector<std::array<double, 3>> route;
-        for (int k = 0; k < points; ++k) route.push_back({jitter(cells[k].first), jitter(cells[k].second), random.Range(2, 9) * 0.25});
-        static const char* const kPatrols[] = {"Loop", "Random"};
-        AddEnemy(plan, kinds[random.Range(0, static_cast<int>(kinds.size()))], points == 2 ? "Linear" : kPatrols[random.Range(0, 2)], r, route);
-        ++e;
+        std::stable_sort(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+            return Distance(room, a, entry.x, entry.z) < Distance(room, b, entry.x, entry.z);
+        });
+        const double x = jitter(cells.front().first), z = jitter(cells.front().second);
+        AddPickup(plan, g == 0 ? guns.front() : guns[random.Range(0, static_cast<int>(guns.size()))], r, x, z);
+        gunsAt.push_back(plan.placed[r].World(x, z));
+        firstGunRoom = std::min(firstGunRoom, r);
     }
+    // Enemies patrol the rooms after the start, in turn, a few to a room, off the start point, the
+    // doorways and the guns, so no fight starts before the player has stepped in and looked. The
+    // room next to the start holds the weakest; kinds with a cap per room are spread out, and those
+    // marked so wait for the rooms after a gun.
+    const double clearOfStart = fair.value("clearOfStart", 0.0), clearOfDoorways = fair.value("clearOfDoorways", 0.0),
+                 clearOfGuns = fair.value("clearOfGuns", 0.0);
+    const int firstRoomMax = fair.value("firstRoomMax", 1 << 20), heavyPerRoom = fair.value("heavyPerRoom", 1 << 20);
+    const int cellsPerEnemy = std::max(1, fair.value("cellsPerEnemy", 1));
+    const std::set<std::string> firstRoomKinds = fair.value("firstRoomKinds", std::set<std::string>{});
+    const int perRoom = Ramp(number, "perRoom");
+    struct Kind {
+        std::string name;
+        int weight = 1, perRoom = 1 << 20;
+        bool afterGun = false, heavy = false;
+    };
+    std::vector<Kind> kinds;
+    for (const auto& k : _rules.at("enemies"))
+        if (k.at("from").get<int>() <= number)
+            kinds.push_back({k.at("kind").get<std::string>(), k.value("weight", 1), k.value("perRoom", 1 << 20), k.value("afterGun", false),
+                             k.value("heavy", false)});
+    const int enemies = Ramp(number, "enemies");
+    std::vector<std::map<std::string, int>> tally(static_cast<std::size_t>(rooms));
+    std::vector<int> held(static_cast<std::size_t>(rooms), 0), heavy(static_cast<std::size_t>(rooms), 0);
+    int placed = 0;
+    // Should the rooms be too few or too small for the rules, later passes let a room hold one
+    // more, then let small rooms hold as many and enemies stand near the doorways and the guns,
+    // then let capped kinds share a room, and last let them stand nearer the start.
+    for (int pass = 0; pass < 5 && placed < enemies; ++pass) {
+        const int extra = std::min(pass, 1) + (pass >= 3 ? 1 : 0);
+        for (int r = 1, misses = 0; placed < enemies && misses < rooms - 1; r = r % (rooms - 1) + 1) {
+            const Placed& room = plan.placed[r];
+            std::vector<std::pair<double, double>> doorways;
+            for (const std::string& used : room.used) {
+                const Pose p = room.PointPose(used);
+                doorways.emplace_back(p.x, p.z);
+            }
+            auto clear = [&](const std::pair<int, int>& c) {
+                if (Distance(room, c, 0.0, 0.0) < (pass == 4 ? clearOfStart / 2 : clearOfStart)) return false;
+                if (pass >= 2) return true;
+                for (const auto& [x, z] : doorways)
+                    if (Distance(room, c, x, z) < clearOfDoorways) return false;
+                for (const auto& [x, z] : gunsAt)
+                    if (Distance(room, c, x, z) < clearOfGuns) return false;
+                return true;
+            };
+            std::vector<std::pair<int, int>> cells = FreeCells(room, false);
+            cells.erase(std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return !clear(c); }), cells.end());
+            std::vector<std::string> allowed;
+            for (const Kind& k : kinds) {
+                if (r == 1 && !firstRoomKinds.empty() && !firstRoomKinds.count(k.name)) continue;
+                const int share = pass >= 3 ? 1 : 0;
+                if (tally[r][k.name] >= k.perRoom + share || (k.heavy && heavy[r] >= heavyPerRoom + share) || (k.afterGun && r <= firstGunRoom))
+                    continue;
+                for (int w = 0; w < k.weight; ++w) allowed.push_back(k.name);
+            }
+            const int roomy = pass >= 2 ? 1 << 20 : std::max(1, static_cast<int>(room.shape->cells.size()) / cellsPerEnemy);
+            const int cap = r == 1 ? firstRoomMax : std::min(perRoom + extra, roomy);
+            if (held[r] >= cap || cells.size() < 2 || allowed.empty()) {
+                ++misses;
+                continue;
+            }
+            misses = 0;
+            Shuffle(cells, random);
+            const int points = std::min<int>(2 + random.Range(0, 2), static_cast<int>(cells.size()));
+            std::vector<std::array<double, 3>> route;
+            for (int k = 0; k < points; ++k) route.push_back({jitter(cells[k].first), jitter(cells[k].second), random.Range(2, 9) * 0.25});
+            static const char* const kPatrols[] = {"Loop", "Random"};
+            const std::string& kind = allowed[random.Range(0, static_cast<int>(allowed.size()))];
+            AddEnemy(plan, kind, points == 2 ? "Linear" : kPatrols[random.Range(0, 2)], r, route);
+            ++tally[r][kind];
+            ++held[r];
+            for (const Kind& k : kinds)
+                if (k.name == kind && k.heavy) ++heavy[r];
+            ++placed;
+        }
+    }
+    if (placed < enemies)
+        throw std::runtime_error(_file.string() + ": level " + std::to_string(number) + ": its rooms hold " + std::to_string(placed) + " of its " +
+                                 std::to_string(enemies) + " enemies by the placement rules");
 }
 
 Json LevelKit::Write(const Plan& plan) const {

@@ -8,8 +8,11 @@
 // A level is a chain: the start room (its start point at the origin), middle rooms, the end room,
 // each joined to the previous one at a pair of connection points facing each other (both points
 // marked used and their slabs switched off); a room that would overlap another is tried elsewhere.
-// Doors stand in some of the joins. Enemies patrol routes of free floor cells, never in the start
-// room; guns lie on the way; props stand by the walls, never in a doorway or on the finish.
+// Doors stand in some of the joins. Guns lie just inside their room's entrance. Enemies patrol
+// routes of free floor cells by the placement rules: never in the start room nor near the start
+// point, off the doorways and the guns, a few to a room, the weakest next to the start, the heavy
+// kinds spread one to a room and gunners only past a gun. Props stand by the walls, never in a
+// doorway or on the finish.
 // Everything follows from the level's seed: the same rules write the same text.
 #include "engine/core/Random.h"
 
@@ -110,6 +113,8 @@ private:
     int Ramp(int number, const char* key) const;
     // Cells of the room nothing stands on, off the doorways and the finish; by a wall only if asked.
     static std::vector<std::pair<int, int>> FreeCells(const Placed& room, bool byWall);
+    // Level metres from the middle of a room's cell to a point of the level.
+    static double Distance(const Placed& room, const std::pair<int, int>& cell, double x, double z);
 
     std::filesystem::path _file;
     nlohmann::json _rules;
