@@ -230,6 +230,54 @@ double LevelKit::Distance(const Placed& room, const std::pair<int, int>& cell, d
     return std::hypot(wx - x, wz - z);
 }
 
+std::set<std::pair<int, int>> LevelKit::Way(const Placed& room) {
+    // The cells inside its doorways, its start point and its finish, joined by shortest walks over
+    // its floor, and the cells beside those.
+    const Shape& shape = *room.shape;
+    const std::set<std::pair<int, int>> floor(shape.cells.begin(), shape.cells.end());
+    std::vector<std::pair<int, int>> ends;
+    for (const auto& [name, pose] : shape.points)
+        if (room.used.count(name)) {
+            const auto [dx, dz] = Outward(pose.yaw);
+            ends.push_back(CellAt(pose.x - dx, pose.z - dz));
+        }
+    if (shape.hasStart) ends.push_back(CellAt(shape.start.x, shape.start.z));
+    if (shape.hasFinish) ends.push_back(CellAt(shape.finish.x, shape.finish.z));
+    static constexpr std::array<std::pair<int, int>, 4> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+    std::set<std::pair<int, int>> way;
+    if (ends.empty()) return way;
+    std::map<std::pair<int, int>, std::pair<int, int>> from{{ends.front(), ends.front()}};
+    std::vector<std::pair<int, int>> queue{ends.front()};
+    for (std::size_t i = 0; i < queue.size(); ++i)
+        for (const auto& [dx, dz] : kSteps) {
+            const std::pair<int, int> next{queue[i].first + dx, queue[i].second + dz};
+            if (floor.count(next) && from.emplace(next, queue[i]).second) queue.push_back(next);
+        }
+    for (auto c : ends) {
+        if (!from.count(c)) continue;
+        for (; c != ends.front(); c = from[c]) way.insert(c);
+        way.insert(c);
+    }
+    std::set<std::pair<int, int>> beside = way;
+    for (const auto& [x, z] : way)
+        for (const auto& [dx, dz] : kSteps) beside.insert({x + dx, z + dz});
+    return beside;
+}
+
+bool LevelKit::InView(const Placed& room, const std::pair<int, int>& cell, double x, double z) {
+    // Along the sight line every step stands on the room's own floor; the first half metre is the
+    // doorway itself.
+    const std::set<std::pair<int, int>> floor(room.shape->cells.begin(), room.shape->cells.end());
+    const auto [lx, lz] = Rotate(x - room.x, z - room.z, -room.yaw);  // the doorway in the room's terms
+    const double cx = (cell.first + 0.5) * kCell, cz = (cell.second + 0.5) * kCell;
+    const double length = std::hypot(cx - lx, cz - lz);
+    for (double d = 0.5; d < length; d += 0.25) {
+        const double t = d / length;
+        if (!floor.count(CellAt(lx + (cx - lx) * t, lz + (cz - lz) * t))) return false;
+    }
+    return true;
+}
+
 std::vector<std::pair<int, int>> LevelKit::FreeCells(const Placed& room, bool byWall) {
     std::set<std::pair<int, int>> inside(room.shape->cells.begin(), room.shape->cells.end());
     std::vector<std::pair<int, int>> out;
@@ -351,10 +399,28 @@ void LevelKit::Generated(Plan& plan) const {
     for (int d = 0; d < doors; ++d) plan.rooms[joins[d]].second.door = true;
 
     auto jitter = [&](int cell) { return (cell + 0.5) * kCell + random.Range(-3, 4) * 0.1; };
-    // Props stand by the walls, in every room but the end.
+    // Props stand by the walls, in every room but the end, where the room is wide enough to walk
+    // past them and away from the doorways.
+    const nlohmann::json fair = _rules.value("placement", nlohmann::json::object());
     const int props = Ramp(number, "props");
+    const double propClearOfDoorways = fair.value("propClearOfDoorways", 0.0);
     for (int r = 0; r + 1 < rooms; ++r) {
-        std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], true);
+        const Placed& room = plan.placed[r];
+        const std::set<std::pair<int, int>> inside(room.shape->cells.begin(), room.shape->cells.end());
+        std::vector<std::pair<int, int>> cells;
+        const std::set<std::pair<int, int>> way = Way(room);
+        for (const auto& c : FreeCells(room, true)) {
+            bool clear = !way.count(c);
+            for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                if (!inside.count({c.first + dx, c.second + dz}) &&
+                    (!inside.count({c.first - dx, c.second - dz}) || !inside.count({c.first - 2 * dx, c.second - 2 * dz})))
+                    clear = false;
+            for (const std::string& used : room.used) {
+                const Pose p = room.PointPose(used);
+                if (Distance(room, c, p.x, p.z) < propClearOfDoorways) clear = false;
+            }
+            if (clear) cells.push_back(c);
+        }
         Shuffle(cells, random);
         const int count = std::min<int>(props + random.Range(0, 2), static_cast<int>(cells.size()));
         for (int k = 0; k < count; ++k)
@@ -363,7 +429,6 @@ void LevelKit::Generated(Plan& plan) const {
     }
     // Guns lie just inside the entrance of their room, so a player picks one up before the fight it
     // is for: the first is a pistol, the rest any gun the level has come to.
-    const nlohmann::json fair = _rules.value("placement", nlohmann::json::object());
     const std::vector<std::string> guns = available("guns", "gun");
     const int gunCount = Ramp(number, "guns");
     std::vector<std::pair<double, double>> gunsAt;
@@ -435,6 +500,9 @@ void LevelKit::Generated(Plan& plan) const {
             auto clear = [&](const std::pair<int, int>& c) {
                 if (Distance(room, c, 0.0, 0.0) < (pass == 4 ? clearOfStart / 2 : clearOfStart)) return false;
                 if (pass >= 2) return true;
+                bool seen = doorways.empty();
+                for (const auto& [x, z] : doorways) seen = seen || InView(room, c, x, z);
+                if (!seen) return false;
                 for (const auto& [x, z] : doorways)
                     if (Distance(room, c, x, z) < clearOfDoorways) return false;
                 for (const auto& [x, z] : gunsAt)

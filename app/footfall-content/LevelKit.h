@@ -115,6 +115,10 @@ private:
     static std::vector<std::pair<int, int>> FreeCells(const Placed& room, bool byWall);
     // Level metres from the middle of a room's cell to a point of the level.
     static double Distance(const Placed& room, const std::pair<int, int>& cell, double x, double z);
+    // The cells a player walks through a room by, and those beside them: no place for a prop.
+    static std::set<std::pair<int, int>> Way(const Placed& room);
+    // Whether the middle of a room's cell is seen from a point of its doorway across its own floor.
+    static bool InView(const Placed& room, const std::pair<int, int>& cell, double x, double z);
 
     std::filesystem::path _file;
     nlohmann::json _rules;
