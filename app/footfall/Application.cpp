@@ -6,7 +6,6 @@
 #include "engine/services/DesktopServices.h"
 #include "engine/services/ScriptedAds.h"
 #include "engine/services/StringTables.h"
-#include "engine/ui/DevUiScene.h"
 #include "game/GameHost.h"
 #include "game/core/Bootstraper.h"
 #include "game/flow/LevelManager.h"
@@ -250,7 +249,6 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     renderer.AddOverlay(&overlay);
     if (!window) host->Ui().SetScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (givenScript) givenScript->Screenshot = [&renderer](const fs::path& file) { renderer.RequestScreenshot(file); };
-    if (!fs::exists(content / "scenes" / "dev_ui.json")) engine::ui::RegisterDevUiScene(world);
 
     // --level starts from the start-up scene too: its steps load the level list and the store.
     const std::string start = options.scene.value_or(world.Scenes().BuildList().front());

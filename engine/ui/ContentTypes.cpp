@@ -14,6 +14,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiCodecs.h"
 #include "engine/ui/UiResources.h"
+#include "engine/ui/ValueLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine::ui {
@@ -80,6 +81,14 @@ void Slider::Describe(data::Fields<Slider>& f) {
     f.Method("SetValue", &Slider::SetValue);
 }
 
+void ValueLabel::Describe(data::Fields<ValueLabel>& f) {
+    f("text", &ValueLabel::_text)("prefix", &ValueLabel::_prefix)("decimals", &ValueLabel::_decimals)(
+        "onText", &ValueLabel::_onText)("offText", &ValueLabel::_offText)("value", &ValueLabel::_value);
+    f.Method("SetValue", &ValueLabel::SetValue);
+    f.Method("Add", &ValueLabel::Add);
+    f.Method("SetOn", &ValueLabel::SetOn);
+}
+
 void Padding::Describe(data::Fields<Padding>& f) {
     f("left", &Padding::left)("right", &Padding::right)("top", &Padding::top)("bottom", &Padding::bottom);
 }
@@ -114,6 +123,7 @@ void RegisterUiTypes(data::TypeRegistry& registry) {
     registry.Register<Toggle>("Toggle");
     registry.Register<Slider>("Slider");
     registry.Register<InputButton>("InputButton");
+    registry.Register<ValueLabel>("ValueLabel");
     registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.Register<GridLayoutGroup>("GridLayoutGroup");
