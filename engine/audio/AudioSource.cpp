@@ -40,8 +40,7 @@ void AudioSource::SetSpatialBlend(float blend) { _spatial.spatialBlend = std::cl
 void AudioSource::Play() {
     if (!_clip) return;
     if (!IsLive()) {
-        // Not live yet, though it will be once its hooks run: keep the request for then.
-        _playRequested = Enabled() && HasObject() && GetObject().ActiveInHierarchy() && !GetObject().Removed();
+        _playRequested = AboutToGoLive();
         return;
     }
     _playRequested = false;
@@ -50,7 +49,13 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     _playRequested = false;
+    DropWaitingShots();
     if (IsLive()) StopVoices();
+}
+
+void AudioSource::DropWaitingShots() {
+    for (int i = 0; i < _waitingShotCount; ++i) _waitingShots[static_cast<std::size_t>(i)].clip.reset();
+    _waitingShotCount = 0;
 }
 
 void AudioSource::StopVoices() {
@@ -68,7 +73,12 @@ int AudioSource::VoiceCount() const {
 }
 
 VoiceId AudioSource::PlayOneShot(const ClipRef& clip, float volumeScale) {
-    if (!clip || !IsLive()) return 0;
+    if (!clip) return 0;
+    if (!IsLive()) {
+        if (AboutToGoLive() && _waitingShotCount < kMaxWaitingOneShots)
+            _waitingShots[static_cast<std::size_t>(_waitingShotCount++)] = WaitingShot{clip, volumeScale};
+        return 0;
+    }
     AudioSystem* system = SystemOf(GetWorld());
     return system ? system->PlayOnSource(*this, clip, volumeScale, false, false) : 0;
 }
@@ -88,11 +98,17 @@ void AudioSource::OnCreate() {
 
 void AudioSource::OnEnable() {
     if (_playOnEnable || _playRequested) Play();
+    for (int i = 0; i < _waitingShotCount; ++i) {
+        const WaitingShot& shot = _waitingShots[static_cast<std::size_t>(i)];
+        PlayOneShot(shot.clip, shot.volumeScale);
+    }
+    DropWaitingShots();
 }
 
 // IsLive() already reads false here.
 void AudioSource::OnDisable() {
     _playRequested = false;
+    DropWaitingShots();
     StopVoices();
 }
 

@@ -10,9 +10,11 @@
 // that is not live (disabled, or its object inactive) is silent. Going not live stops its clip
 // and its one-shots; Play and PlayOneShot on it are dropped (PlayOneShot returns 0). Becoming live
 // again starts the clip only if PlayOnEnable is set. Destroying the source stops its voices.
-// One exception: Play on an enabled source whose object is active but whose hooks have not run
-// yet (an installer asking before the scene's other objects started) is kept, and the clip starts
-// when the source goes live; Stop or another clip cancels the request.
+// One exception: Play and PlayOneShot on an enabled source whose object is active but whose hooks
+// have not run yet (an installer asking before the scene's other objects started) are kept, and
+// sound when the source goes live: the clip, then the one-shots in the order asked. Stop cancels
+// them all, another clip only the clip's. A kept one-shot returns 0 (it has no voice yet); beyond
+// kMaxWaitingOneShots waiting ones, further requests are dropped.
 //
 // Stop ends the clip and the one-shots still sounding. Loop is read when Play starts the clip.
 // Timing runs on unscaled time: sound goes on while the game is frozen (time scale 0).
@@ -26,10 +28,14 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
+
 namespace engine::audio {
 
 class AudioSource final : public Component {
 public:
+    static constexpr int kMaxWaitingOneShots = 8;
+
     const ClipRef& Clip() const { return _clip; }
     // A different clip stops the clip slot; one-shots carry on.
     void SetClip(ClipRef clip);
@@ -63,13 +69,22 @@ public:
     static void Describe(engine::data::Fields<AudioSource>& f);
 
 private:
+    struct WaitingShot {
+        ClipRef clip;
+        float volumeScale = 1.0f;
+    };
+
     void StopVoices();
+    void DropWaitingShots();
 
     ClipRef _clip;
     float _volume = 1.0f;
     bool _loop = false;
     bool _playOnEnable = false;
     bool _playRequested = false;  // Play came before the source went live
+    // One-shots asked for before the source went live; fixed storage, so keeping one never allocates.
+    std::array<WaitingShot, kMaxWaitingOneShots> _waitingShots;
+    int _waitingShotCount = 0;
     SpatialSettings _spatial;
 };
 

@@ -21,6 +21,10 @@ void Component::SetEnabled(bool enabled) {
         _object->GetWorld().LeaveLive(*this);
 }
 
+bool Component::AboutToGoLive() const {
+    return !_live && _enabled && !_removed && _object && _object->ActiveInHierarchy() && !_object->Removed();
+}
+
 RoutineId Component::StartRoutine(Routine routine) {
     return _object->GetWorld().Routines().Start(*this, std::move(routine));
 }

@@ -57,6 +57,9 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in hierarchy.
     bool IsLive() const { return _live; }
+    // Not live yet, but it will be once its hooks run (enabled, its object active in hierarchy,
+    // during a scene load or an instantiation): a request made now is kept for then.
+    bool AboutToGoLive() const;
     bool Created() const { return _created; }
     bool Started() const { return _started; }
     std::uint32_t HookMask() const { return _hooks; }

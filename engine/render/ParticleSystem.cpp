@@ -33,6 +33,9 @@ void ParticleSystem::OnDisable() {
 ParticleSystem::~ParticleSystem() { RenderRegistry::Leave(&RenderRegistry::particles, *this); }
 
 void ParticleSystem::Emit(int count) {
+    // A system that is off drops the burst (it would otherwise appear, stale, when switched on);
+    // one asked during a scene load, before its hooks ran, keeps it.
+    if (!IsLive() && !AboutToGoLive()) return;
     const auto capacity = static_cast<std::size_t>(std::max(maxParticles, 0));
     if (_particles.capacity() < capacity) _particles.reserve(capacity);
     const Transform& t = GetTransform();

@@ -7,6 +7,8 @@
 // not drag the ones already out. The renderer simulates live systems once per frame in scaled
 // time: a paused game freezes them.
 //
+// A system that is not live (disabled, or its object inactive) drops what it is asked to emit;
+// one that is about to go live (asked during a scene load) keeps the burst.
 // Storage for maxParticles is made once; playing never allocates.
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"

@@ -130,21 +130,22 @@ TEST_F(AudioPlayback, ADisabledSourceIsSilentAndDropsOneShots) {
     EXPECT_EQ(sfx->PlayOneShot(shot), 0u);
 }
 
-TEST_F(AudioPlayback, PlayBeforeTheSourceStartedIsKeptUntilItGoesLive) {
+TEST_F(AudioPlayback, PlayAndOneShotsBeforeTheSourceStartedAreKeptUntilItGoesLive) {
     struct Case {
         const char* name;
         bool enabled, active, stopAfter;
         bool plays;
     };
     const Case cases[] = {
-        {"enabled on an active object: starts when it goes live", true, true, false, true},
-        {"Stop before it started cancels the request", true, true, true, false},
-        {"a disabled source drops it", false, true, false, false},
-        {"an inactive object drops it", true, false, false, false},
+        {"enabled on an active object: they sound when it goes live", true, true, false, true},
+        {"Stop before it started cancels the requests", true, true, true, false},
+        {"a disabled source drops them", false, true, false, false},
+        {"an inactive object drops them", true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AudioSource* source = nullptr;
+        const std::size_t playsBefore = record->Plays().size();
         {
             World::HookBatch batch(world);  // a scene load: an installer asks before the source's hooks ran
             Object* o = world.CreateObject("Music");
@@ -153,15 +154,35 @@ TEST_F(AudioPlayback, PlayBeforeTheSourceStartedIsKeptUntilItGoesLive) {
             source->SetEnabled(c.enabled);
             source->SetClip(music);
             source->Play();
+            EXPECT_EQ(source->PlayOneShot(shot, 0.5f), 0u) << "no voice before it is live";
+            source->PlayOneShot(shot);
             EXPECT_FALSE(source->IsPlaying());
+            EXPECT_EQ(record->Plays().size(), playsBefore);
             if (c.stopAfter) source->Stop();
         }
         EXPECT_EQ(source->IsPlaying(), c.plays);
+        EXPECT_EQ(source->VoiceCount(), c.plays ? 3 : 0) << "the clip and both one-shots";
+        if (c.plays) {
+            ASSERT_EQ(record->Plays().size(), playsBefore + 3);
+            EXPECT_EQ(record->Plays()[playsBefore + 1].clip->Name(), "shot");
+            EXPECT_FLOAT_EQ(record->Plays()[playsBefore + 1].volume, 0.5f);
+            EXPECT_FLOAT_EQ(record->Plays()[playsBefore + 2].volume, 1.0f);
+        }
         source->GetObject().SetActive(true);
         source->SetEnabled(true);
-        EXPECT_EQ(source->IsPlaying(), c.plays) << "a dropped request does not come back later";
+        EXPECT_EQ(source->VoiceCount(), c.plays ? 3 : 0) << "a dropped request does not come back later";
         world.DestroyImmediate(&source->GetObject());
     }
+}
+
+TEST_F(AudioPlayback, OneShotsWaitingBeyondTheQueueAreDropped) {
+    AudioSource* source = nullptr;
+    {
+        World::HookBatch batch(world);
+        source = NewSource("Gun");
+        for (int i = 0; i < AudioSource::kMaxWaitingOneShots + 3; ++i) source->PlayOneShot(shot);
+    }
+    EXPECT_EQ(record->Plays().size(), static_cast<std::size_t>(AudioSource::kMaxWaitingOneShots));
 }
 
 TEST_F(AudioPlayback, DestroyingASourceEndsItsVoices) {

@@ -183,4 +183,39 @@ TEST_F(Effects, ConesSpreadAroundForwardAndPlayOnAwakeBurstsOnce) {
     EXPECT_TRUE(p->Particles().empty());
 }
 
+TEST_F(Effects, ABurstAskedBeforeTheSystemStartedIsKeptAndOneAskedWhileOffIsDropped) {
+    struct Case {
+        const char* name;
+        bool enabled, active;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"enabled on an active object, during a scene load: kept", true, true, 5},
+        {"a disabled system drops it", false, true, 0},
+        {"an inactive object drops it", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* p = nullptr;
+        {
+            engine::World::HookBatch batch(world);
+            Object* o = world.CreateObject("Flash");
+            o->SetActive(c.active);
+            p = o->AddComponent<ParticleSystem>();
+            p->burstCount = 5;
+            p->lifetimeMin = p->lifetimeMax = 1.0f;
+            p->SetEnabled(c.enabled);
+            p->Play();
+        }
+        world.Step(1);
+        EXPECT_EQ(p->Particles().size(), c.kept);
+        // Switched on later, it shows no stale burst.
+        p->GetObject().SetActive(true);
+        p->SetEnabled(true);
+        world.Step(1);
+        EXPECT_EQ(p->Particles().size(), c.kept);
+        world.DestroyImmediate(&p->GetObject());
+    }
+}
+
 }  // namespace
