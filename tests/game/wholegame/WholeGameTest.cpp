@@ -147,7 +147,8 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         EXPECT_EQ(record.maxEntity, 1);
         EXPECT_EQ(record.killedEntity, 1);
         EXPECT_GT(record.currentGameTime, 2.0f);
-        EXPECT_FLOAT_EQ(record.requiredGameTime, 30.0f);
+        EXPECT_FLOAT_EQ(record.requiredGameTime, LevelManager::Levels()[0].GameTime);
+        EXPECT_GT(record.requiredGameTime, record.currentGameTime);
         EXPECT_EQ(game.store.GetInt("Coins"), 60);
         EXPECT_EQ(game.store.GetInt("LEVEL_STARS_1"), 3);
         EXPECT_EQ(game.store.GetInt("LEVEL_IS_OPENED_2"), 1);
