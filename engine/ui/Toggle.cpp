@@ -1,5 +1,6 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -22,7 +23,11 @@ void Toggle::SetCheckmark(Graphic* g) {
 }
 
 void Toggle::UpdateCheckmark() {
-    if (Graphic* g = _checkmark.Get(); g && g != TargetGraphic()) g->SetEnabled(_isOn);
+    Graphic* g = _checkmark.Get();
+    if (!g || g == TargetGraphic()) return;
+    g->SetEnabled(_isOn);
+    // What sits on the checkmark (a switch's knob) shows and hides with it.
+    if (Object& mark = g->GetObject(); &mark != &GetObject()) mark.SetActive(_isOn);
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {

@@ -1,7 +1,8 @@
 #pragma once
 // Toggle: an on/off switch. A click flips it (while interactable and live); onValueChanged
 // carries the new state and is raised only when the state really changes, so setting the value
-// it already has raises nothing. The checkmark graphic is enabled exactly while on.
+// it already has raises nothing. The checkmark graphic is enabled, and its object (with what sits
+// on it) active, exactly while on.
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 

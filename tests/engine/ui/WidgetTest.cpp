@@ -84,27 +84,32 @@ protected:
         toggle = o->AddComponent<Toggle>();
         Object* check = Element(o, "check", {0.5f, 0.5f}, {0, 0}, {30, 30});
         checkmark = check->AddComponent<Image>();
+        knob = Element(check, "knob", {1.0f, 0.5f}, {0, 0}, {10, 10})->AddComponent<Image>();
         toggle->SetCheckmark(checkmark);
         toggle->onValueChanged.AddListener<&ToggleTest::Changed>(this);
     }
     void Changed(bool on) { values.push_back(on); }
     Toggle* toggle;
     Image* checkmark;
+    Image* knob;  // drawn on the checkmark, as a switch's knob is
     std::vector<bool> values;
 };
 
 TEST_F(ToggleTest, ClickFlipsItAndOnlyRealChangesRaise) {
     EXPECT_FALSE(checkmark->Enabled());
+    EXPECT_FALSE(knob->GetObject().ActiveInHierarchy());
     toggle->SetIsOn(false);  // already off
     EXPECT_TRUE(values.empty());
     Frame({Pointer{1, {25, 25}, true}});
     Frame({});
     EXPECT_EQ(values, (std::vector<bool>{true}));
     EXPECT_TRUE(checkmark->Enabled());
+    EXPECT_TRUE(knob->GetObject().ActiveInHierarchy());
     toggle->SetIsOn(true);
     EXPECT_EQ(values.size(), 1u);
     toggle->SetIsOnWithoutNotify(false);
     EXPECT_FALSE(checkmark->Enabled());
+    EXPECT_FALSE(knob->GetObject().ActiveInHierarchy());
     EXPECT_EQ(values.size(), 1u);
     toggle->SetInteractable(false);
     Frame({Pointer{1, {25, 25}, true}});
