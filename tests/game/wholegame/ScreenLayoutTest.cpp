@@ -6,11 +6,13 @@
 #include "engine/services/StringTables.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameHost.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/FinishView.h"
+#include "game/ui/LevelItem.h"
 #include "game/ui/View.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TestWorld.h"
@@ -127,6 +129,38 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
                     EXPECT_TRUE(s.min.x >= 0 && s.min.y >= 0 && s.max.x <= screen.x && s.max.y <= screen.y) << where;
                 }
                 EXPECT_EQ(tiles, 30) << where;
+            }
+            world.DestroyImmediate(root);
+        }
+    }
+    test::ResetGameState();
+}
+
+// A lit star is told apart from what it is drawn on by eye: its colour stands at least 100 (of 255
+// a channel) from the nearest image under it, as yellow on the finish panel's cream does.
+TEST(ShippedStars, LitStarsStandOutFromWhatTheyLieOn) {
+    test::ResetGameState();
+    engine::store::MemoryStore store;
+    engine::store::Store::Scope storeScope(store);
+    {
+        test::TestWorld world;
+        game::GameHost host(world, game::GameHostSettings{Content()});
+        for (const char* screenFile : {"level_item", "finish_view"}) {
+            engine::Object* root = host.Assets().LoadTemplate(std::string("templates/ui/") + screenFile + ".json")->Instantiate(world);
+            std::vector<engine::Ref<engine::Object>> stars;
+            if (auto* tile = root->GetComponent<game::ui::LevelItem>()) stars = tile->stars;
+            if (auto* finish = root->GetComponent<game::ui::FinishView>()) stars = finish->stars;
+            ASSERT_EQ(stars.size(), 3u) << screenFile;
+            for (const auto& star : stars) {
+                auto* lit = star->GetComponent<engine::ui::Image>();
+                ASSERT_NE(lit, nullptr) << screenFile << " " << star->Name();
+                engine::ui::Image* under = nullptr;
+                for (engine::Transform* t = star->GetTransform().Parent(); t && !under; t = t->Parent())
+                    under = t->GetObject().GetComponent<engine::ui::Image>();
+                ASSERT_NE(under, nullptr) << screenFile << " " << star->Name();
+                const float apart = glm::length(glm::vec3(lit->Color()) - glm::vec3(under->Color())) * 255.0f;
+                EXPECT_GE(apart, 100.0f) << screenFile << ": " << PathOf(star->GetTransform()) << " is hard to tell from "
+                                         << PathOf(under->GetTransform());
             }
             world.DestroyImmediate(root);
         }
