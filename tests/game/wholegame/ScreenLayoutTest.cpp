@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -136,36 +137,72 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
     test::ResetGameState();
 }
 
+// One shipped screen template at a time, in a world with the game's content.
+struct GameStateReset {
+    GameStateReset() { test::ResetGameState(); }
+    ~GameStateReset() { test::ResetGameState(); }
+};
+
+class ShippedScreen : public ::testing::Test {
+protected:
+    engine::Object* Load(const std::string& screenFile) {
+        return host.Assets().LoadTemplate("templates/ui/" + screenFile + ".json")->Instantiate(world);
+    }
+    GameStateReset reset;
+    engine::store::MemoryStore store;
+    engine::store::Store::Scope storeScope{store};
+    test::TestWorld world;
+    game::GameHost host{world, game::GameHostSettings{Content()}};
+};
+
 // A lit star is told apart from what it is drawn on by eye: its colour stands at least 100 (of 255
 // a channel) from the nearest image under it, as yellow on the finish panel's cream does.
-TEST(ShippedStars, LitStarsStandOutFromWhatTheyLieOn) {
-    test::ResetGameState();
-    engine::store::MemoryStore store;
-    engine::store::Store::Scope storeScope(store);
-    {
-        test::TestWorld world;
-        game::GameHost host(world, game::GameHostSettings{Content()});
-        for (const char* screenFile : {"level_item", "finish_view"}) {
-            engine::Object* root = host.Assets().LoadTemplate(std::string("templates/ui/") + screenFile + ".json")->Instantiate(world);
-            std::vector<engine::Ref<engine::Object>> stars;
-            if (auto* tile = root->GetComponent<game::ui::LevelItem>()) stars = tile->stars;
-            if (auto* finish = root->GetComponent<game::ui::FinishView>()) stars = finish->stars;
-            ASSERT_EQ(stars.size(), 3u) << screenFile;
-            for (const auto& star : stars) {
-                auto* lit = star->GetComponent<engine::ui::Image>();
-                ASSERT_NE(lit, nullptr) << screenFile << " " << star->Name();
-                engine::ui::Image* under = nullptr;
-                for (engine::Transform* t = star->GetTransform().Parent(); t && !under; t = t->Parent())
-                    under = t->GetObject().GetComponent<engine::ui::Image>();
-                ASSERT_NE(under, nullptr) << screenFile << " " << star->Name();
-                const float apart = glm::length(glm::vec3(lit->Color()) - glm::vec3(under->Color())) * 255.0f;
-                EXPECT_GE(apart, 100.0f) << screenFile << ": " << PathOf(star->GetTransform()) << " is hard to tell from "
-                                         << PathOf(under->GetTransform());
-            }
-            world.DestroyImmediate(root);
+TEST_F(ShippedScreen, LitStarsStandOutFromWhatTheyLieOn) {
+    for (const char* screenFile : {"level_item", "finish_view"}) {
+        engine::Object* root = Load(screenFile);
+        std::vector<engine::Ref<engine::Object>> stars;
+        if (auto* tile = root->GetComponent<game::ui::LevelItem>()) stars = tile->stars;
+        if (auto* finish = root->GetComponent<game::ui::FinishView>()) stars = finish->stars;
+        ASSERT_EQ(stars.size(), 3u) << screenFile;
+        for (const auto& star : stars) {
+            auto* lit = star->GetComponent<engine::ui::Image>();
+            ASSERT_NE(lit, nullptr) << screenFile << " " << star->Name();
+            engine::ui::Image* under = nullptr;
+            for (engine::Transform* t = star->GetTransform().Parent(); t && !under; t = t->Parent())
+                under = t->GetObject().GetComponent<engine::ui::Image>();
+            ASSERT_NE(under, nullptr) << screenFile << " " << star->Name();
+            const float apart = glm::length(glm::vec3(lit->Color()) - glm::vec3(under->Color())) * 255.0f;
+            EXPECT_GE(apart, 100.0f) << screenFile << ": " << PathOf(star->GetTransform()) << " is hard to tell from "
+                                     << PathOf(under->GetTransform());
         }
+        world.DestroyImmediate(root);
     }
-    test::ResetGameState();
+}
+
+float Luminance(glm::vec3 c) {
+    const auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+// The HUD is drawn over the level, whose brightest part is a lit ceiling panel (near white): every
+// label keeps a contrast of 3:1 over it, counting the nearest image under the label as its backing.
+TEST_F(ShippedScreen, HudLabelsReadOverALitCeiling) {
+    engine::Object* root = Load("game_view");
+    std::vector<engine::ui::Text*> texts;
+    root->GetComponentsInChildren(texts, true);
+    ASSERT_FALSE(texts.empty());
+    for (engine::ui::Text* t : texts) {
+        glm::vec3 behind(1.0f);
+        for (engine::Transform* p = &t->GetTransform(); p; p = p->Parent()) {
+            if (auto* under = p->GetObject().GetComponent<engine::ui::Image>()) {
+                behind = glm::mix(behind, glm::vec3(under->Color()), under->Color().a);
+                break;
+            }
+        }
+        const float a = Luminance(glm::vec3(t->Color())), b = Luminance(behind);
+        EXPECT_GE((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f), 3.0f) << PathOf(t->GetTransform()) << " cannot be read";
+    }
+    world.DestroyImmediate(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapesBothLanguages, ScreenLayout,
