@@ -103,7 +103,7 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
         game::GameHost host(world, game::GameHostSettings{Content()});
         host.Ui().SetScreenSize(screen);
         for (const char* screenFile : {"menu_view", "level_view", "options_view", "shop_view", "gift_view", "start_view", "game_view",
-                                       "pause_view", "finish_view", "dead_view"}) {
+                                       "pause_view", "finish_view", "dead_view", "rate_view"}) {
             const std::string where = std::string(screenFile) + " " + language + " " + std::to_string(int(screen.x)) + "x" +
                                       std::to_string(int(screen.y));
             engine::Object* root = host.Assets().LoadTemplate(std::string("templates/ui/") + screenFile + ".json")->Instantiate(world);
