@@ -1,6 +1,7 @@
 // Every shipped screen, opened in both languages on a landscape 1280x720 window and a portrait
 // 720x1280 phone: each label's ink stays on one line inside its rectangle and on the screen, and
-// no two labels of a screen overlap. The longest texts code writes (stats, a bonus) are set first.
+// no two labels of a screen overlap. The longest texts code writes (stats, a bonus) are set first,
+// and what a screen shows only later (the random-gun offer) is shown.
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "engine/services/StringTables.h"
@@ -11,7 +12,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameHost.h"
 #include "game/flow/LevelManager.h"
+#include "engine/ui/Button.h"
 #include "game/ui/FinishView.h"
+#include "game/ui/GameView.h"
 #include "game/ui/LevelItem.h"
 #include "game/ui/View.h"
 #include "tests/support/GameState.h"
@@ -116,6 +119,8 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
                 finish->coinsStatText->SetText("60$ x 1.5");
             }
             world.Step(2);
+            // The random-gun offer starts hidden and shows later in a level: it is laid out as shown.
+            if (auto* game = root->GetComponent<game::ui::GameView>()) game->randomWeaponButton->GetObject().SetActive(true);
             host.Ui().UpdateLayout();
             EXPECT_GE(CheckLabels(*root, screen, where), 1) << where;
             if (std::string(screenFile) == "level_view") {
