@@ -156,6 +156,7 @@ void AdOverlay::Build() {
 bool AdOverlay::Begin(AdKind kind, float length, float closeAfter, std::function<void(bool)> finished) {
     if (_showing) return false;
     _showing = true;
+    ++s_showing;
     _confirming = false;
     _kind = kind;
     _length = std::max(length, 0.0f);
@@ -246,6 +247,7 @@ void AdOverlay::End(bool watched) {
 }
 
 void AdOverlay::Finish(bool watched) {
+    if (_showing) --s_showing;
     _showing = false;
     _confirming = false;
     std::function<void(bool)> finished = std::move(_finished);

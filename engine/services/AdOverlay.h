@@ -48,6 +48,8 @@ public:
     bool Begin(AdKind kind, float length, float closeAfter, std::function<void(bool)> finished);
 
     bool IsShowing() const { return _showing; }
+    // Whether an overlay of any world shows now: its buttons need the mouse as a pointer.
+    static bool AnyShowing() { return s_showing > 0; }
     AdKind Kind() const { return _kind; }
     float Elapsed() const { return _elapsed; }
     bool Ended() const { return _elapsed >= _length; }
@@ -79,6 +81,7 @@ private:
     void End(bool watched);
     void Finish(bool watched);
 
+    static inline int s_showing = 0;
     bool _showing = false;
     bool _confirming = false;
     AdKind _kind = AdKind::Interstitial;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/VectorMath.h"
+#include "engine/services/AdOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/options/OptionsManager.h"
 #include "game/player/Player.h"
@@ -49,7 +50,8 @@ void PlayerInput::OnRun() {
 void PlayerInput::OnFinish() { _finished = true; }
 
 bool PlayerInput::Playing() const {
-    if (_finished || engine::Time::Scale() <= 0.0f) return false;
+    // An advertisement over the level wants the mouse for its close button.
+    if (_finished || engine::Time::Scale() <= 0.0f || engine::services::AdOverlay::AnyShowing()) return false;
     const Player* player = flow::GameManager::Player.Get();
     return !player || player->Health() > 0.0f;
 }

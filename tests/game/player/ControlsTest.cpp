@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/AdOverlay.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 #include "engine/types/EngineTypes.h"
@@ -403,6 +404,26 @@ TEST_F(Controls, MouseLookHoldsTheMouseWhilePlayingAndTurnsByTheMotionWhateverTh
     Frame({MouseEvent(EventType::PointerDown, {640, 400})});
     Frame({MouseEvent(EventType::PointerUp, {640, 400})});
     EXPECT_FALSE(input.RelativeMouse());
+}
+
+// An advertisement shown over a running level (the random-gun video) is closed with the mouse:
+// while it shows the mouse is a pointer again and a click kicks nothing; the level takes it back after.
+TEST_F(Controls, AnAdvertisementOverTheLevelHasTheMouse) {
+    Stage();
+    ASSERT_TRUE(input.RelativeMouse());
+    auto& overlay = engine::services::AdOverlay::Ensure(w);
+    bool closed = false;
+    ASSERT_TRUE(overlay.Begin(engine::services::AdKind::Interstitial, 5.0f, 0.0f, [&](bool) { closed = true; }));
+    Frame();
+    EXPECT_FALSE(input.RelativeMouse());
+    EXPECT_FALSE(playerInput->MouseCaptured());
+    Frame({MouseEvent(EventType::PointerDown, {640, 400})});
+    EXPECT_FALSE(playerInput->GetBool("Kick"));
+    Frame({MouseEvent(EventType::PointerUp, {640, 400})});
+    overlay.Close();
+    EXPECT_TRUE(closed);
+    Frame();
+    EXPECT_TRUE(input.RelativeMouse()) << "the level has the mouse again";
 }
 
 TEST_F(Controls, WithMouseLookOffTheMouseIsTheTouchControlsFinger) {
