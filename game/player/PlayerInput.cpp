@@ -112,6 +112,9 @@ glm::vec2 PlayerInput::GetVector2(std::string_view actionName) const {
 }
 
 bool PlayerInput::GetBool(std::string_view actionName) const {
+    // A dead body kicks nothing, whatever is pressed behind the death screen.
+    if (actionName == kickAction)
+        if (const Player* self = GetObject().GetComponent<Player>(); self && self->Health() <= 0.0f) return false;
     if (touchInput && touchInput->GetBool(actionName)) return true;
     if (driver && driver->GetBool(actionName)) return true;
     if (actionName != kickAction) return false;

@@ -24,6 +24,7 @@
 #include "game/player/CameraControl.h"
 #include "game/player/InputArea.h"
 #include "game/player/InputAxes.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/UIInputHandler.h"
 #include "tests/support/TestWorld.h"
@@ -424,6 +425,18 @@ TEST_F(Controls, AnAdvertisementOverTheLevelHasTheMouse) {
     EXPECT_TRUE(closed);
     Frame();
     EXPECT_TRUE(input.RelativeMouse()) << "the level has the mouse again";
+}
+
+// The dead player kicks nothing (the enemies dance in reach behind the death screen); back to life, it kicks.
+TEST_F(Controls, TheDeadPlayerDoesNotKick) {
+    Stage();
+    auto* self = player->GetComponent<game::player::Player>();
+    self->SetHealth(0.0f);
+    Frame({KeyEvent(EventType::KeyDown, Key::Space), Touch(EventType::PointerDown, 2, 1115, 165)});
+    EXPECT_FALSE(playerInput->GetBool("Kick")) << "Space and the kick area";
+    self->Resurrect();
+    Frame();
+    EXPECT_TRUE(playerInput->GetBool("Kick"));
 }
 
 TEST_F(Controls, WithMouseLookOffTheMouseIsTheTouchControlsFinger) {
