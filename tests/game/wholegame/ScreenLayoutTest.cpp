@@ -13,6 +13,7 @@
 #include "game/GameHost.h"
 #include "game/flow/LevelManager.h"
 #include "engine/ui/Button.h"
+#include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
 #include "game/ui/GameView.h"
 #include "game/ui/LevelItem.h"
@@ -208,6 +209,31 @@ TEST_F(ShippedScreen, HudLabelsReadOverALitCeiling) {
         EXPECT_GE((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f), 3.0f) << PathOf(t->GetTransform()) << " cannot be read";
     }
     world.DestroyImmediate(root);
+}
+
+// The frame-rate readout, when switched on, covers nothing of the HUD in either orientation.
+TEST_F(ShippedScreen, TheFrameRateReadoutLeavesTheHudFree) {
+    engine::Object* hud = Load("game_view");
+    engine::Object* fps = Load("fps_frame");
+    engine::Object* display = fps->GetComponent<game::ui::FPSFrame>()->display.Get();
+    ASSERT_NE(display, nullptr);
+    display->SetActive(true);
+    for (const glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1280)}) {
+        host.Ui().SetScreenSize(screen);
+        world.Step(2);
+        host.Ui().UpdateLayout();
+        const engine::ui::Rect readout = display->GetComponent<engine::ui::RectTransform>()->ScreenRect();
+        std::vector<engine::ui::Graphic*> shown;
+        hud->GetComponentsInChildren(shown);
+        ASSERT_FALSE(shown.empty());
+        for (engine::ui::Graphic* g : shown) {
+            if (!g->Enabled() || g->Color().a == 0.0f) continue;
+            EXPECT_FALSE(Overlap(readout, g->GetRectTransform().ScreenRect()))
+                << int(screen.x) << "x" << int(screen.y) << ": the readout covers " << PathOf(g->GetTransform());
+        }
+    }
+    world.DestroyImmediate(fps);
+    world.DestroyImmediate(hud);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapesBothLanguages, ScreenLayout,
