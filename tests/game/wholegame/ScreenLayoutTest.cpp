@@ -3,8 +3,10 @@
 // no two labels of a screen overlap. The longest texts code writes (stats, a bonus) are set first,
 // and what a screen shows only later (the random-gun offer) is shown.
 #include "engine/core/World.h"
+#include "engine/services/MainThreadQueue.h"
 #include "engine/services/Services.h"
 #include "engine/services/StringTables.h"
+#include "engine/services/testing/ScriptedAds.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Image.h"
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -234,6 +237,31 @@ TEST_F(ShippedScreen, TheFrameRateReadoutLeavesTheHudFree) {
     }
     world.DestroyImmediate(fps);
     world.DestroyImmediate(hud);
+}
+
+// A button that asks for a rewarded video can be pressed only while one is ready: pressed
+// without one it would do nothing (the death screen) or spend the bonus for nothing (the finish).
+TEST_F(ShippedScreen, VideoButtonsWaitForAVideo) {
+    engine::services::MainThreadQueue queue;
+    engine::services::testing::ScriptedAds ads{queue};
+    engine::services::Services::Scope services(nullptr, nullptr, &ads);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"dead_view", "Content/Panel/Resurrect"}, {"finish_view", "Content/Panel/Bonus"}, {"shop_view", "Content/Actions/Video"}};
+    for (const auto& [screenFile, path] : buttons) {
+        engine::Object* root = Load(screenFile);
+        root->GetComponent<game::ui::View>()->Open();
+        engine::Transform* at = root->GetTransform().Find(path);
+        ASSERT_NE(at, nullptr) << screenFile << " " << path;
+        auto* button = at->GetObject().GetComponent<engine::ui::Button>();
+        ASSERT_NE(button, nullptr) << screenFile << " " << path;
+        ads.SetRewardedAvailable(false);
+        world.Step();
+        EXPECT_FALSE(button->Interactable()) << screenFile << ": no video ready";
+        ads.SetRewardedAvailable(true);
+        world.Step();
+        EXPECT_TRUE(button->Interactable()) << screenFile << ": a video is ready";
+        world.DestroyImmediate(root);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapesBothLanguages, ScreenLayout,
