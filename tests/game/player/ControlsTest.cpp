@@ -1,5 +1,6 @@
 // The touch controls, the camera rig and the merged desktop input, driven through the real input
 // system and UI event system with the game's own touch-controls and player templates.
+#include "engine/audio/AudioLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -59,6 +60,8 @@ engine::data::Assets& GameAssets() {
         engine::RegisterEngineTypes(types);
         game::RegisterGameTypes(types);
         engine::physics::Physics::ApplySettings(engine::physics::PhysicsSettings::Load(Content() / "settings/physics.json"));
+        // The player's foot names its sounds: the clips must be known whichever test runs first.
+        if (engine::audio::AudioLibrary::Shared().Size() == 0) engine::audio::AudioLibrary::Shared().LoadFolder(Content() / "audio");
         return engine::data::Assets::OpenFolder(Content(), types);
     }();
     return *assets;
