@@ -275,6 +275,10 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     else if (frames > 0)
         statistics = std::make_unique<FrameStatistics>(FrameStatistics::WarmUpFor(frames));
 
+    // FOOTFALL_ALLOC_TRACE=1: the backtrace of each distinct call stack that allocates on the
+    // main thread after the warm-up (scripts/alloc-sites runs a play with it and names the frames).
+    const bool traceAllocations = statistics && std::getenv("FOOTFALL_ALLOC_TRACE") && engine::AllocationCounter::Installed() &&
+                                  engine::AllocationCounter::CanTrace();
     using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     const double startUp = std::chrono::duration<double>(began - processBegan).count();
@@ -303,20 +307,28 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
         }
         if (window && input.Keys().Pressed(engine::input::Key::F11)) window->ToggleFullscreen();
         const int measured = driver ? driver->GameFrames() - 1 : ran;
-        if (statistics && measured >= 0 && measured >= statistics->Frames())
+        if (statistics && measured >= 0 && measured >= statistics->Frames()) {
             statistics->Record(measured, std::chrono::duration<double>(Clock::now() - frameBegan).count(),
                                engine::AllocationCounter::ThisThread(), engine::AllocationCounter::Count());
+            // Labelled with the 1-based frame about to run, as the summary counts them.
+            if (traceAllocations && statistics->MeasuredFrames() >= 0) {
+                engine::AllocationCounter::SetTraceLabel(measured + 2);
+                engine::AllocationCounter::TraceThisThread(true);
+            }
+        }
         if (window && !fixedStep) realDelta = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
     }
     if (options.screenshot && !renderer.ScreenshotWritten())
         return Fail("screenshot not written: " + (renderer.ScreenshotError().empty() ? std::string("the run ended first")
                                                                                       : renderer.ScreenshotError()));
+    if (traceAllocations) engine::AllocationCounter::TraceThisThread(false);
     renderer.RemoveOverlay(&overlay);
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     engine::Log().info("Ran {} frames in {:.3f} s; scene '{}', {} objects; data in {}", ran, seconds,
                        world.ActiveScene().Name(), world.ObjectCount(), dataFolder.string());
     if (statistics)
         engine::Log().info("Frames: {}; start-up {:.3f} s", statistics->Summary(engine::AllocationCounter::Installed()), startUp);
+    if (traceAllocations) engine::AllocationCounter::PrintTraceSummary();
     if (script) script->AtExit();
     return 0;
 }

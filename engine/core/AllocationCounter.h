@@ -17,6 +17,15 @@ public:
     // The calling thread's allocations so far.
     static std::uint64_t ThisThread();
 
+    // Call-site tracing, a debugging aid: while on, the first allocation of every distinct call
+    // stack made on the calling thread prints its backtrace (raw addresses; scripts/alloc-sites
+    // names them) to stderr, tagged with the current label (a frame number, say). Only counted
+    // allocations are seen, so it needs the counting allocator.
+    static bool CanTrace();
+    static void TraceThisThread(bool on);
+    static void SetTraceLabel(long label);
+    static void PrintTraceSummary();  // every site seen, with how often it allocated
+
     // For the counting operator new only.
     static void Record() noexcept;
     static void Install() noexcept;
