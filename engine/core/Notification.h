@@ -4,8 +4,9 @@
 // - Callbacks are identified by (target, function); Remove takes out the last matching occurrence
 //   and ignores unknown ones.
 // - A raise walks the list as it stood when the raise began: adding or removing inside a raise
-//   affects the next raise only. The list is an immutable shared array replaced on every change,
-//   so raising never copies or allocates.
+//   affects the next raise only. A raise holds the shared array it walks; a change made while one
+//   does works on a copy, any other change in place, so raising never allocates and subscribing
+//   and unsubscribing allocate only when the array outgrows what it held (Reserve sizes it ahead).
 // - An exception thrown by a callback stops the raise and propagates to the raiser.
 // Components hold a Subscription member so destruction unsubscribes them.
 #include <algorithm>
@@ -54,6 +55,8 @@ public:
     std::size_t Count() const { return _slots ? _slots->size() : 0; }
     bool Empty() const { return Count() == 0; }
     void Clear() { _slots.reset(); }
+    // Room for `count` subscriptions, so that those made during play do not allocate.
+    void Reserve(std::size_t count) { Writable().reserve(count); }
 
     void RemoveSlot(const void* target, const void* key) override { Erase(target, key); }
 
@@ -77,28 +80,29 @@ private:
         reinterpret_cast<void (*)(Args...)>(target)(args...);
     }
 
-    void Insert(Slot slot) {
-        auto next = _slots ? std::make_shared<std::vector<Slot>>(*_slots) : std::make_shared<std::vector<Slot>>();
-        next->push_back(slot);
-        _slots = std::move(next);
+    // The array to change: this one when no raise is walking it, else a copy that replaces it.
+    std::vector<Slot>& Writable() {
+        if (!_slots)
+            _slots = std::make_shared<std::vector<Slot>>();
+        else if (_slots.use_count() > 1)
+            _slots = std::make_shared<std::vector<Slot>>(*_slots);
+        return *_slots;
     }
+    void Insert(Slot slot) { Writable().push_back(slot); }
     void Erase(const void* target, const void* key) {
         if (!_slots) return;
         for (std::size_t i = _slots->size(); i-- > 0;) {
             const Slot& s = (*_slots)[i];
             if (s.target == target && s.key == key) {
-                auto next = std::make_shared<std::vector<Slot>>(*_slots);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                if (next->empty())
-                    _slots.reset();
-                else
-                    _slots = std::move(next);
+                // Emptied, the array stays for the next subscriber.
+                std::vector<Slot>& slots = Writable();
+                slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
     }
 
-    std::shared_ptr<const std::vector<Slot>> _slots;
+    std::shared_ptr<std::vector<Slot>> _slots;
 };
 
 // RAII subscription: removes its one occurrence when reset or destroyed.

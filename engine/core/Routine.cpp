@@ -15,10 +15,16 @@
 namespace engine {
 namespace {
 
-// Coroutine frames by size class; freed frames are kept for the next routine of their class.
+// Coroutine frames by size class; freed frames are kept for the next routine of their class. A
+// level's worth of each class is made with the pool, so that routines started in play (a trail
+// reset, a hit flash, a fade) do not allocate when more of them run at once than ever before.
 class FramePool {
 public:
     static constexpr std::size_t kClasses = 7;  // 64 .. 4096 bytes
+    FramePool() {
+        for (std::size_t cls = 0; cls < kClasses; ++cls)
+            for (std::size_t i = 0, ahead = cls < 5 ? 64 : 8; i < ahead; ++i) Free(::operator new(kBase << cls), kBase << cls);
+    }
     void* Allocate(std::size_t size) {
         const std::size_t cls = ClassOf(size);
         if (cls >= kClasses) return ::operator new(size);
@@ -95,6 +101,19 @@ void PhysicsStep::await_suspend(Routine::Handle h) const { Scheduler().WaitPhysi
 void Until::await_suspend(Routine::Handle h) const { Scheduler().WaitUntil(h, this); }
 
 // ---------------------------------------------------------------------------------------------
+
+// Records and wait lists for a level's worth of routines at once are made with the world, so that
+// a routine started in play (a trail reset, a hit flash) allocates only its frame, from the pool.
+RoutineScheduler::RoutineScheduler(const TimeState& time) : _time(time) {
+    constexpr std::size_t kAhead = 256;
+    for (auto* list : {&_frame, &_frameScratch, &_endOfFrame, &_endScratch, &_physics, &_physicsScratch}) list->reserve(kAhead);
+    _freeRecords.reserve(kAhead);
+    _allRecords.reserve(kAhead);
+    for (std::size_t i = 0; i < kAhead / 2; ++i) {
+        _allRecords.push_back(new RoutineRecord());
+        _freeRecords.push_back(_allRecords.back());
+    }
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (RoutineRecord* r : _allRecords) {

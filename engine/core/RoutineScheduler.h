@@ -24,7 +24,7 @@ struct RoutineRecord {
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const TimeState& time) : _time(time) {}
+    explicit RoutineScheduler(const TimeState& time);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

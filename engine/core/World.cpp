@@ -21,6 +21,10 @@ World::World()
     : _routines(_time), _scenes(*this), _activeOwned(std::make_unique<Scene>("Untitled", -1)), _active(_activeOwned.get()) {
     _previousCurrent = g_current;
     g_current = this;
+    // Destroys asked for in one frame, made ahead like the removal lists.
+    _deferredObjects.reserve(64);
+    _deferredComponents.reserve(64);
+    _zombieObjects.reserve(64);
 }
 
 World::~World() {
@@ -204,7 +208,17 @@ void World::RunRemovalHooks(Component& c) {
 }
 
 void World::RemoveNow(std::span<Object* const> trees, std::span<Scene* const> scenes) {
-    std::vector<Object*> roots, all, fresh;
+    std::vector<Object*> ownRoots, ownAll, ownFresh;
+    const bool outermost = _removalDepth == 0;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(_removalDepth);
+    std::vector<Object*>& roots = outermost ? _removalRoots : ownRoots;
+    std::vector<Object*>& all = outermost ? _removalAll : ownAll;
+    std::vector<Object*>& fresh = outermost ? _removalFresh : ownFresh;
+    roots.clear();
     auto gatherRoots = [&] {
         roots.assign(trees.begin(), trees.end());
         for (Scene* scene : scenes)
@@ -272,10 +286,11 @@ void World::FreeZombies() {
     _zombieComponents.clear();
     for (Object* root : _zombieObjects) {
         // A zombie's children were removed with it; free the whole detached subtree.
-        std::vector<Object*> all;
-        CollectSubtree(*root, all);
-        for (Object* o : all) delete o;
+        _freeing.clear();
+        CollectSubtree(*root, _freeing);
+        for (Object* o : _freeing) delete o;
     }
+    _freeing.clear();
     _zombieObjects.clear();
     if (_objects.size() > 64 && _liveObjects < _objects.size() / 2) {
         std::size_t w = 0;

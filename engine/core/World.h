@@ -142,6 +142,10 @@ private:
     std::vector<Ref<Object>> _deferredObjects;
     std::vector<Ref<Component>> _deferredComponents;
     std::vector<Object*> _zombieObjects;
+    // Lists a removal and the freeing of its memory build, kept so that destroying an object in
+    // play allocates nothing; a removal asked for inside another's hooks uses lists of its own.
+    std::vector<Object*> _removalRoots, _removalAll, _removalFresh, _freeing;
+    int _removalDepth = 0;
     std::vector<std::unique_ptr<Component>> _zombieComponents;
     std::vector<Object*> _batchObjects;
     int _batchDepth = 0;

@@ -76,6 +76,16 @@ inline std::uint32_t PackColor(const math::Color& c) {
 
 class DrawList {
 public:
+    // Room for a busy level's view made ahead, so that a frame with more sparks, trails or
+    // ragdolls in sight than any before it does not allocate.
+    DrawList() {
+        opaque.reserve(1024);
+        transparent.reserve(256);
+        palettes.reserve(64 * 32);
+        spriteVertices.reserve(6 * 1024);
+        sprites.reserve(128);
+    }
+
     void Clear() {
         opaque.clear();
         transparent.clear();

@@ -32,12 +32,17 @@ void ParticleSystem::OnDisable() {
 }
 ParticleSystem::~ParticleSystem() { RenderRegistry::Leave(&RenderRegistry::particles, *this); }
 
+void ParticleSystem::Reserve() {
+    const auto capacity = static_cast<std::size_t>(std::max(maxParticles, 0));
+    if (_particles.capacity() < capacity) _particles.reserve(capacity);
+}
+
 void ParticleSystem::Emit(int count) {
     // A system that is off drops the burst (it would otherwise appear, stale, when switched on);
     // one asked during a scene load, before its hooks ran, keeps it.
     if (!IsLive() && !AboutToGoLive()) return;
+    Reserve();
     const auto capacity = static_cast<std::size_t>(std::max(maxParticles, 0));
-    if (_particles.capacity() < capacity) _particles.reserve(capacity);
     const Transform& t = GetTransform();
     const math::Vector3 origin = t.Position();
     const math::Quaternion rotation = t.Rotation();

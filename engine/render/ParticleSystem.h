@@ -47,6 +47,9 @@ public:
     ~ParticleSystem() override;
 
     void Play() { Emit(burstCount); }
+    // Makes the storage for maxParticles now (else the first burst does), as a pool does for the
+    // effects it makes ahead.
+    void Reserve();
     void Emit(int count);
     void Clear() { _particles.clear(); }
     // True while any particle is alive.

@@ -31,6 +31,9 @@ public:
     template <class T>
     class List {
     public:
+        // A level's worth made ahead: a list grows in play only past it.
+        List() { _items.reserve(256); }
+
         void Add(T* item, std::int32_t& slot) {
             if (slot >= 0) return;
             slot = static_cast<std::int32_t>(_items.size());

@@ -27,6 +27,14 @@ struct DrawBatch {
 
 class DrawList {
 public:
+    // Room for a full screen of interface made ahead: a panel or label that appears in play
+    // does not grow the lists.
+    DrawList() {
+        _vertices.reserve(8192);
+        _indices.reserve(12288);
+        _batches.reserve(64);
+    }
+
     static std::uint32_t PackColor(const glm::vec4& c);
 
     void Clear();

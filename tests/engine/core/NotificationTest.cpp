@@ -1,3 +1,4 @@
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Notification.h"
 
 #include <gmock/gmock.h>
@@ -90,4 +91,28 @@ TEST(Notification, ExceptionStopsTheRestAndPropagates) {
     n.Add<&Listener::Hear>(&b);
     EXPECT_THROW(n.Raise(1), std::runtime_error);
     EXPECT_THAT(j, ElementsAre("A1"));
+}
+
+TEST(Notification, SubscribingAndLeavingOutsideARaiseReuseTheListOnceItHasRoom) {
+    struct Counter {
+        int n = 0;
+        void On(int) { ++n; }
+    } a, b;
+    Notification<int> n;
+    n.Reserve(2);
+    int raised = 0;
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
+    for (int i = 0; i < 20; ++i) {
+        n.Add<&Counter::On>(&a);
+        Subscription s = Subscription::Make<&Counter::On>(n, &b);
+        n.Raise(i);
+        ++raised;
+        n.Remove<&Counter::On>(&a);
+    }  // and s leaves with each round
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(a.n, raised);
+    EXPECT_EQ(b.n, raised);
+    EXPECT_TRUE(n.Empty());
 }
