@@ -16,6 +16,11 @@ public:
     void Play() {
         if (auto* effect = VisualEffect.Get()) effect->Play();
     }
+    // Made by its pool: the particles' storage too, so that the first impact does not allocate.
+    void InitPoolElement(IPool* pool) override {
+        PoolElement::InitPoolElement(pool);
+        if (auto* effect = VisualEffect.Get()) effect->Reserve();
+    }
 
     static void Describe(engine::data::Fields<PoolingVisualEffect>& f) {
         f.Base<PoolElement>();

@@ -26,6 +26,9 @@ bool IsRenderScale(float v) {
 
 State& S() {
     static State s;
+    // Every sound source of a level listens to the sound switch; room for them is made once.
+    static const bool reserved = (s.changedSound.Reserve(128), s.changedMusic.Reserve(16), true);
+    (void)reserved;
     return s;
 }
 

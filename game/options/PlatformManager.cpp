@@ -10,9 +10,10 @@ std::unique_ptr<IPlatform>& PlatformManager::Current() {
 }
 
 IPlatform& PlatformManager::CurrentPlaftorm() {
+    // The default is stateless and made with the program: the first shot's pulse does not allocate.
+    static AndroidPlatform device;
     std::unique_ptr<IPlatform>& platform = Current();
-    if (!platform) platform = std::make_unique<AndroidPlatform>();
-    return *platform;
+    return platform ? *platform : device;
 }
 
 void PlatformManager::SetCurrentPlaftorm(std::unique_ptr<IPlatform> platform) { Current() = std::move(platform); }

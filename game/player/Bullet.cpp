@@ -16,7 +16,17 @@ void Bullet::OnCreate() {
         _trailTime = trail->time;
         trail->Clear();
     }
-    if (impactEffect) _impactPool = core::PoolStorage::CreatePool<core::PoolingVisualEffect>(kImpactEffects, impactEffect, true);
+    TakeImpactPool();
+}
+
+void Bullet::InitPoolElement(core::IPool* pool) {
+    PoolElement::InitPoolElement(pool);
+    TakeImpactPool();
+}
+
+void Bullet::TakeImpactPool() {
+    if (impactEffect && !_impactPool)
+        _impactPool = core::PoolStorage::CreatePool<core::PoolingVisualEffect>(kImpactEffects, impactEffect, true);
 }
 
 void Bullet::Init(combat::DamageInfo damageInfo, const glm::vec3& startPosition, const glm::quat& startRotation,

@@ -4,7 +4,8 @@
 // owner is spared, so a shooter's own body stops its bullet without harm. A bullet that never
 // touches anything flies on and stays out of the pool.
 //
-// The optional impactEffect is a pooled visual effect (sparks) played where the bullet struck.
+// The optional impactEffect is a pooled visual effect (sparks) played where the bullet struck;
+// a pooled bullet takes that pool when its own pool makes it, not at its first shot.
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
 #include "engine/physics/Rigidbody.h"
@@ -32,6 +33,7 @@ public:
 
     const combat::DamageInfo& GetDamageInfo() const { return _damageInfo; }
 
+    void InitPoolElement(core::IPool* pool) override;
     void OnCreate() override;
     void OnCollisionBegin(const engine::physics::Collision& collision) override;
 
@@ -42,6 +44,8 @@ public:
     }
 
 private:
+    void TakeImpactPool();
+
     combat::DamageInfo _damageInfo;
     float _trailTime = 0.0f;  // the trail's authored time, remembered once
     core::Pool<core::PoolingVisualEffect>* _impactPool = nullptr;

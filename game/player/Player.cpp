@@ -20,6 +20,11 @@ void Player::ResetForTests() {
     Resurrected().Clear();
 }
 
+void Player::OnCreate() {
+    Entity::OnCreate();
+    _receiversScratch.reserve(TriggerReceivers.size());
+}
+
 void Player::OnDead() {
     Damageable::OnDead();
     if (auto* b = brain.Get()) b->SetEnabled(false);
@@ -33,8 +38,17 @@ void Player::Resurrect() {
 }
 
 void Player::OnTriggerBegin(engine::physics::Collider& other) {
-    // Receivers may end the level or destroy things: walk a snapshot of handles.
-    const std::vector<engine::Ref<TriggerReceiver>> receivers = TriggerReceivers;
+    // Receivers may end the level or destroy things: walk a snapshot of handles, kept in a
+    // member so that a pickup does not allocate (a receiver's own trigger walks a copy).
+    std::vector<engine::Ref<TriggerReceiver>> nested;
+    std::vector<engine::Ref<TriggerReceiver>>& receivers = _delivering ? nested : _receiversScratch;
+    receivers.assign(TriggerReceivers.begin(), TriggerReceivers.end());
+    struct Delivering {
+        bool& flag;
+        const bool was;
+        explicit Delivering(bool& f) : flag(f), was(f) { flag = true; }
+        ~Delivering() { flag = was; }
+    } delivering(_delivering);
     for (const auto& r : receivers)
         if (TriggerReceiver* receiver = r.Get()) receiver->Receive(other);
 }

@@ -24,12 +24,17 @@ public:
     void OnDead() override;
     void Resurrect() override;
     bool IsPlayer() const override { return true; }
+    void OnCreate() override;
     void OnTriggerBegin(engine::physics::Collider& other) override;
 
     static void Describe(engine::data::Fields<Player>& f) {
         f.Base<combat::Entity>();
         f("brain", &Player::brain)("TriggerReceivers", &Player::TriggerReceivers);
     }
+
+private:
+    std::vector<engine::Ref<TriggerReceiver>> _receiversScratch;
+    bool _delivering = false;
 };
 
 }  // namespace game::player

@@ -46,7 +46,21 @@ void Weapon::OnStart() {
     Player* player = flow::GameManager::Player.Get();
     if (!player) player = GetWorld().FindObjectOfType<Player>();
     damageInfo.Owner = player;
-    _pool = core::PoolStorage::CreatePool<Bullet>(50, bulletTemplate, false);
+    if (!_pool) _pool = core::PoolStorage::CreatePool<Bullet>(50, bulletTemplate, false);
+}
+
+void Weapon::Prepare() {
+    if (!_pool) _pool = core::PoolStorage::CreatePool<Bullet>(50, bulletTemplate, false);
+    if (const engine::anim::Animator* animator = Animator.Get()) animator->CurrentStateName(0);  // binds the controller
+    OnChangedAmmo.Reserve(2);  // the ammunition bar's subscription
+    if (auto* flash = particleSystem.Get()) flash->Reserve();
+    if (dropTemplate && !_dropCopy) {
+        engine::World::HookBatch batch(GetWorld());
+        if (engine::Object* copy = dropTemplate->Instantiate(GetWorld())) {
+            copy->SetActive(false);
+            _dropCopy = copy;
+        }
+    }
 }
 
 void Weapon::OnUpdate() {
@@ -116,7 +130,14 @@ void Weapon::DropMe() {
     const glm::quat rotation = t.Rotation();
     services::AudioManager::PlayClipAtPoint(dropAudioClip, position);
     if (dropTemplate) {
-        engine::Object* copy = dropTemplate->Instantiate(GetWorld(), position, rotation);
+        engine::Object* copy = _dropCopy.Get();
+        if (copy) {
+            copy->GetTransform().SetPositionAndRotation(position, rotation);
+            copy->SetActive(true);
+            _dropCopy = nullptr;
+        } else {
+            copy = dropTemplate->Instantiate(GetWorld(), position, rotation);
+        }
         if (Dropped* dropped = copy ? copy->GetComponent<Dropped>() : nullptr)
             dropped->Drop(t.Forward() * dropForce, dropTorque);
         else

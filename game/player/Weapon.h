@@ -17,7 +17,9 @@
 // ammunition between attacks: the attack that takes the last cartridge ends it.
 //
 // Before its first frame the gun's hit belongs to the scene's player and it takes the shared
-// pool of its bullet template (50 bullets, unlimited).
+// pool of its bullet template (50 bullets, unlimited). A gun made ahead of its use (Hand) does
+// what it can of that in Prepare, while it waits inactive: it takes the pool, binds its
+// animation and makes its drop copy (inactive), so that neither taking nor dropping it allocates.
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipCodec.h"
@@ -67,6 +69,8 @@ public:
     bool IsAttacked() const { return isAttacked; }
     bool IsShooting() const;
 
+    void Prepare();
+
     void OnAttackCallback();
     void OnAttackFinishCallback();
     void DropMe();
@@ -88,6 +92,7 @@ private:
     engine::Transform& Muzzle() const;
 
     core::Pool<Bullet>* _pool = nullptr;
+    engine::Ref<engine::Object> _dropCopy;  // made by Prepare, waiting inactive
     engine::RoutineId _shootRoutine;
     bool isAttacked = false;
     bool _dropped = false;

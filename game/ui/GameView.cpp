@@ -2,10 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/Hand.h"
 #include "game/player/Player.h"
+#include "game/player/WeaponCollectable.h"
 #include "game/services/EventManager.h"
 
 namespace game::ui {
@@ -21,6 +24,29 @@ void GameView::OnCreate() {
         return;
     }
     _run = engine::Subscription::Make<&GameView::StartSystem>(flow::GameManager::OnRun(), this);
+}
+
+void GameView::OnStart() {
+    if (!_run.Active()) return;
+    _pickups.resize(weapons.size());
+    for (std::size_t i = 0; i < weapons.size(); ++i) PreparePickup(i);
+}
+
+void GameView::PreparePickup(std::size_t index) {
+    player::Player* p = flow::GameManager::Player.Get();
+    const engine::data::TemplateRef& weapon = weapons[index];
+    if (!p || !weapon || index >= _pickups.size()) return;
+    engine::Object* pickup = nullptr;
+    {
+        engine::World::HookBatch batch(GetWorld());
+        pickup = weapon->Instantiate(GetWorld());
+        if (!pickup) return;
+        pickup->SetActive(false);
+    }
+    _pickups[index] = pickup;
+    player::WeaponCollectable* collectable = pickup->GetComponent<player::WeaponCollectable>();
+    if (player::Hand* hand = p->GetObject().GetComponent<player::Hand>(); hand && collectable)
+        hand->PrepareItems(collectable->WeaponTemplate, 1);
 }
 
 void GameView::StartSystem() { StartRoutine(Refresh(startDelay)); }
@@ -45,12 +71,20 @@ void GameView::OnClick_RewardingGetRandomWeapon() {
 }
 
 void GameView::OnRewardComplete(bool complete) {
-    const player::Player* p = flow::GameManager::Player.Get();
+    player::Player* p = flow::GameManager::Player.Get();
     if (complete && !weapons.empty() && p) {
         engine::Random& r = random ? *random : engine::Random::Global();
-        const engine::data::TemplateRef& weapon = weapons[static_cast<std::size_t>(r.Range(0, static_cast<int>(weapons.size())))];
+        const auto index = static_cast<std::size_t>(r.Range(0, static_cast<int>(weapons.size())));
+        const engine::data::TemplateRef& weapon = weapons[index];
         if (weapon) {
-            weapon->Instantiate(GetWorld(), p->GetTransform().Position(), engine::math::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+            const engine::math::Quaternion unturned(1.0f, 0.0f, 0.0f, 0.0f);
+            if (engine::Object* waiting = index < _pickups.size() ? _pickups[index].Get() : nullptr) {
+                waiting->GetTransform().SetPositionAndRotation(p->GetTransform().Position(), unturned);
+                waiting->SetActive(true);
+                PreparePickup(index);
+            } else {
+                weapon->Instantiate(GetWorld(), p->GetTransform().Position(), unturned);
+            }
             const std::int32_t level = flow::LevelManager::HasCurrentLevel() ? flow::LevelManager::CurrentLevel().Number : 0;
             services::EventManager::Send("ad_get_random_weapon", {{"level", level}, {"time", flow::GameManager::GameTime()}});
         }

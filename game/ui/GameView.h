@@ -5,6 +5,10 @@
 // plays a video; a completed one drops a random template of `weapons` at the player (its pickup
 // does the rest) and reports "ad_get_random_weapon". Either way the offer waits `nextDelay`
 // seconds and starts over. Below level 5, or without a current level, the offer stays off.
+// Where the offer is on, one pickup of each listed weapon waits inactive from the first frame,
+// its gun ready in the player's hand (Hand::PrepareItems); a completed video places the waiting
+// one and makes its replacement then, while the video closes, so that play itself never makes one.
+
 #include "engine/core/Notification.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -28,6 +32,7 @@ public:
     std::vector<engine::data::TemplateRef> weapons;
 
     void OnCreate() override;
+    void OnStart() override;
     void StartSystem();
     void RefreshView();
     void OnClick_RewardingGetRandomWeapon();
@@ -42,7 +47,9 @@ private:
     engine::Routine Refresh(float delay);
     void OnRewardComplete(bool complete);
     void SetButtonShown(bool shown);
+    void PreparePickup(std::size_t index);
     engine::Subscription _run;
+    std::vector<engine::Ref<engine::Object>> _pickups;  // by index into weapons; waiting inactive
 };
 
 }  // namespace game::ui

@@ -358,6 +358,56 @@ TEST_F(WeaponTest, APickupWhileHoldingAGunThrowsTheHeldOneAwayAndThePickupHidesE
     EXPECT_NE(hand->CurrentItem(), nullptr) << "a missing template changes nothing";
 }
 
+TEST_F(WeaponTest, TheHandMakesAGunPerPickupAheadSoTakingAndThrowingOneAwayMakesNothing) {
+    auto* receiver = player->GetObject().AddComponent<WeaponReceiver>();
+    receiver->Hand = hand;
+    const engine::data::TemplateRef gun = Template("templates/ahead.json", Gun("\"ammo\": 6"));
+    auto pickup = [&](const char* name) {
+        engine::Object* o = w.CreateObject(name);
+        o->AddComponent<engine::physics::SphereCollider>()->isTrigger = true;
+        o->AddComponent<WeaponCollectable>()->WeaponTemplate = gun;
+        return o;
+    };
+    engine::Object* first = pickup("PickupA");
+    pickup("PickupB");
+    w.Step(2);  // the hand's start makes a copy per pickup
+    EXPECT_EQ(hand->PreparedCount(), 2u);
+    EXPECT_EQ(Count<Weapon>(), 0u) << "the copies wait inactive";
+    EXPECT_EQ(Count<Dropped>(), 0u);
+    // A gun made on the spot and thrown away first, so that the world's lists have held one.
+    Hold("\"ammo\": 3")->DropMe();
+    w.Step(2);
+    std::vector<Dropped*> dropped;
+    w.FindObjectsOfType(dropped);
+    ASSERT_EQ(dropped.size(), 1u);
+    const Dropped* madeOnTheSpot = dropped.front();
+
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
+    receiver->Receive(*first->GetComponent<engine::physics::Collider>());
+    w.Step(1);  // the gun's first frame: its bullets and animation were readied with it
+    const std::uint64_t taking = engine::AllocationCounter::ThisThread() - start;
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_EQ(taking, 0u);
+
+    ASSERT_NE(hand->CurrentItem(), nullptr);
+    Weapon* weapon = hand->CurrentItem()->GetComponent<Weapon>();
+    EXPECT_EQ(weapon->ammo, 6);
+    EXPECT_EQ(&hand->CurrentItem()->GetTransform().Parent()->GetObject(), hand->Point.Get());
+    EXPECT_EQ(hand->CurrentItem()->GetTransform().LocalPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(hand->PreparedCount(), 1u);
+
+    // It fires from the pool it took while waiting, and throws its own copy where it was.
+    Target({0, 1, 8});
+    ASSERT_TRUE(StepUntil([&] { return !Flying().empty(); }, 60));
+    const glm::vec3 at = weapon->GetTransform().Position();
+    weapon->DropMe();
+    dropped.clear();
+    w.FindObjectsOfType(dropped);
+    ASSERT_EQ(dropped.size(), 2u);
+    const Dropped* own = dropped[0] == madeOnTheSpot ? dropped[1] : dropped[0];
+    EXPECT_LT(glm::distance(own->GetTransform().Position(), at), 1e-4f);
+}
+
 TEST_F(WeaponTest, AGunThatCouldNeverFireIsRefusedByContentAndAttacksWithoutStatesEndAtRunTime) {
     struct Case {
         const char* fields;
