@@ -27,6 +27,7 @@ struct TraceSite {
     std::uint64_t count = 0;
     long firstLabel = 0, lastLabel = 0;
     std::uint64_t labels = 0;  // distinct labels (frames) it allocated in
+    std::array<long, 32> firstLabels{};  // the first of them
 };
 constinit thread_local bool t_tracing = false;
 constinit thread_local bool t_inTrace = false;
@@ -44,7 +45,10 @@ void Trace() {
     for (std::size_t i = 0; i < g_siteCount; ++i)
         if (g_sites[i].hash == hash) {
             ++g_sites[i].count;
-            if (g_sites[i].lastLabel != t_traceLabel) ++g_sites[i].labels;
+            if (g_sites[i].lastLabel != t_traceLabel) {
+                if (g_sites[i].labels < g_sites[i].firstLabels.size()) g_sites[i].firstLabels[g_sites[i].labels] = t_traceLabel;
+                ++g_sites[i].labels;
+            }
             g_sites[i].lastLabel = t_traceLabel;
             return;
         }
@@ -52,7 +56,8 @@ void Trace() {
         ++g_untracked;
         return;
     }
-    g_sites[g_siteCount] = {hash, 1, t_traceLabel, t_traceLabel, 1};
+    g_sites[g_siteCount] = {hash, 1, t_traceLabel, t_traceLabel, 1, {}};
+    g_sites[g_siteCount].firstLabels[0] = t_traceLabel;
     std::fprintf(stderr, "allocation site %zu (frame %ld):\n", g_siteCount + 1, t_traceLabel);
     std::fflush(stderr);
     ++g_siteCount;
@@ -81,9 +86,13 @@ void AllocationCounter::SetTraceLabel(long label) { t_traceLabel = label; }
 void AllocationCounter::PrintTraceSummary() {
     std::fprintf(stderr, "allocation sites: %zu\n", g_siteCount);
     for (std::size_t i = 0; i < g_siteCount; ++i)
-        std::fprintf(stderr, "  site %zu: %llu allocations in %llu frames, first in frame %ld\n", i + 1,
-                     static_cast<unsigned long long>(g_sites[i].count), static_cast<unsigned long long>(g_sites[i].labels),
-                     g_sites[i].firstLabel);
+    {
+        const TraceSite& site = g_sites[i];
+        std::fprintf(stderr, "  site %zu: %llu allocations in %llu frames, first in frame %ld:", i + 1,
+                     static_cast<unsigned long long>(site.count), static_cast<unsigned long long>(site.labels), site.firstLabel);
+        for (std::size_t k = 0; k < site.labels && k < site.firstLabels.size(); ++k) std::fprintf(stderr, " %ld", site.firstLabels[k]);
+        std::fprintf(stderr, "\n");
+    }
     if (g_untracked > 0) std::fprintf(stderr, "  %llu more past the table\n", static_cast<unsigned long long>(g_untracked));
 }
 
