@@ -49,6 +49,8 @@ AnimationSystem* AnimationSystem::Of(const World& world) {
     return nullptr;
 }
 
+void AnimationSystem::SceneLoaded(Scene&) { _animators.reserve(_animators.size() + 128); }
+
 void AnimationSystem::Add(Animator& animator) {
     const std::ptrdiff_t slot = animator._slot;
     if (slot >= 0 && static_cast<std::size_t>(slot) < _animators.size() && _animators[static_cast<std::size_t>(slot)] == &animator) return;

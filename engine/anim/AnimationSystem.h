@@ -34,6 +34,8 @@ public:
     explicit AnimationSystem(World& world);
     AnimationSystem(World& world, const data::TypeRegistry& types);
     ~AnimationSystem() override;
+    // Headroom over the scene's animators, for those that go live in play (a gun taken).
+    void SceneLoaded(Scene& scene) override;
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
 

@@ -18,6 +18,8 @@ public:
         _items.push_back(c);
         ++_count;
     }
+    // Room for `extra` more components than it holds now.
+    void Reserve(std::size_t extra) { _items.reserve(_items.size() + extra); }
     void Remove(Component* c) {
         std::int32_t& i = c->_listSlot[_slot];
         if (i < 0) return;

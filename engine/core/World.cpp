@@ -21,7 +21,9 @@ World::World()
     : _routines(_time), _scenes(*this), _activeOwned(std::make_unique<Scene>("Untitled", -1)), _active(_activeOwned.get()) {
     _previousCurrent = g_current;
     g_current = this;
-    // Destroys asked for in one frame, made ahead like the removal lists.
+    // Starts and destroys asked for in one frame, made ahead like the removal lists.
+    _startQueue.reserve(256);
+    _startScratch.reserve(256);
     _deferredObjects.reserve(64);
     _deferredComponents.reserve(64);
     _zombieObjects.reserve(64);
@@ -362,6 +364,10 @@ void World::ReplaceScene(const std::string& name, int buildIndex, SceneSource& s
         throw;
     }
     EndBatch();
+    // Headroom over what the scene brought, for what goes live in play (a gun taken, sparks).
+    constexpr std::size_t kHeadroom = 256;
+    for (HookList* list : {&_physicsList, &_updateList, &_lateList}) list->Reserve(kHeadroom);
+    _active->_roots.reserve(_active->_roots.size() + kHeadroom);
     for (WorldSystem* s : _systems) s->SceneLoaded(*_active);
 }
 

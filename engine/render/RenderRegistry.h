@@ -31,8 +31,10 @@ public:
     template <class T>
     class List {
     public:
-        // A level's worth made ahead: a list grows in play only past it.
+        // A level's worth made ahead (and headroom over a loaded scene, Reserve): a list grows
+        // in play only past it.
         List() { _items.reserve(256); }
+        void Reserve(std::size_t extra) { _items.reserve(_items.size() + extra); }
 
         void Add(T* item, std::int32_t& slot) {
             if (slot >= 0) return;

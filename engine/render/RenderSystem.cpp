@@ -55,6 +55,20 @@ void RenderSystem::SortCameras(std::vector<Camera*>& cameras) {
     });
 }
 
+void RenderSystem::SceneLoaded(Scene&) {
+    constexpr std::size_t kHeadroom = 256;
+    RenderRegistry* found = RenderRegistry::Find(_world);
+    if (!found) return;
+    RenderRegistry& r = *found;
+    r.cameras.Reserve(16);
+    r.lights.Reserve(16);
+    r.settings.Reserve(4);
+    r.meshRenderers.Reserve(kHeadroom);
+    r.skinnedRenderers.Reserve(kHeadroom);
+    r.trails.Reserve(kHeadroom);
+    r.particles.Reserve(kHeadroom);
+}
+
 void RenderSystem::Render() {
     const glm::ivec2 size = _backend.TargetSize();
     RenderRegistry* registry = RenderRegistry::Find(_world);

@@ -38,6 +38,8 @@ public:
     static RenderSystem* Current();
 
     void Render() override;
+    // Gives the render lists headroom over what the scene brought.
+    void SceneLoaded(Scene& scene) override;
 
     RenderBackend& Backend() { return _backend; }
     void AddOverlay(RenderOverlay* overlay);
