@@ -4,6 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Hand.h"
@@ -30,6 +32,14 @@ void GameView::OnStart() {
     if (!_run.Active()) return;
     _pickups.resize(weapons.size());
     for (std::size_t i = 0; i < weapons.size(); ++i) PreparePickup(i);
+    // The button's labels are laid out while it waits hidden, so that its first showing in play
+    // neither rasterises glyphs nor grows their lists.
+    if (engine::ui::Button* button = randomWeaponButton.Get()) {
+        std::vector<engine::ui::Text*> labels;
+        button->GetObject().GetComponentsInChildren(labels, true);
+        for (engine::ui::Text* label : labels)
+            if (auto* rect = label->GetObject().GetComponent<engine::ui::RectTransform>()) label->Layout(rect->Resolve());
+    }
 }
 
 void GameView::PreparePickup(std::size_t index) {
