@@ -54,7 +54,12 @@ public:
 
     std::size_t Count() const { return _slots ? _slots->size() : 0; }
     bool Empty() const { return Count() == 0; }
-    void Clear() { _slots.reset(); }
+    void Clear() {
+        if (_slots && _slots.use_count() == 1)
+            _slots->clear();  // keeps its room
+        else
+            _slots.reset();
+    }
     // Room for `count` subscriptions, so that those made during play do not allocate.
     void Reserve(std::size_t count) { Writable().reserve(count); }
 

@@ -1,5 +1,6 @@
 // The whole game headless: start-up scene, loader, menu, a level played by a scripted input
 // source to its finish, and the progress kept in the store for the next process.
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSource.h"
 #include "engine/render/Camera.h"
@@ -170,6 +171,35 @@ TEST(WholeGame, StartupMenuLevelFinishAndProgressKeptForTheNextRun) {
         EXPECT_TRUE(LevelManager::Levels()[1].IsOpened());
         EXPECT_FALSE(LevelManager::Levels()[2].IsOpened());
     }
+}
+
+TEST(WholeGame, WalkingIntoLevelTwosPistolAndHoldingItAllocatesNothing) {
+    test::TempDir scratch("footfall-wholegame-gun-ahead");
+    GameProcess game(scratch.Path());
+    ASSERT_TRUE(game.EnterLevel(2));
+    // Nobody to shoot at: the frames are the pickup's and the held gun's alone.
+    for (const char* enemy : {"Grunt1", "Gunner2"}) {
+        engine::Object* o = game.world->Find(enemy);
+        ASSERT_NE(o, nullptr) << enemy;
+        game.world->DestroyImmediate(o);
+    }
+    auto* hand = GameManager::Player->GetObject().GetComponent<game::player::Hand>();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->PreparedCount(), 1u) << "the hand made the level's pistol ahead";
+    WalkForward walk;
+    auto* brain = GameManager::Player->brain.Get();
+    brain->inputComponent = nullptr;
+    brain->input = &walk;
+    GameManager::Run();
+    game.world->Step(30);  // the run's first frames
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
+    ASSERT_TRUE(game.StepUntil([&] { return hand->CurrentItem() != nullptr; }, 60 * 3)) << "walked past the pistol";
+    game.world->Step(30);
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(hand->CurrentItem()->Name(), "Pistol(Clone)");
+    EXPECT_EQ(hand->PreparedCount(), 0u);
 }
 
 TEST(WholeGame, ThePistolOfLevelTwoIsPickedUpAndFiresAtTheGunnerByItselfUntilEmptyThenIsThrownAway) {
