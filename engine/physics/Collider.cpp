@@ -23,6 +23,10 @@ bool Collider::InSimulation() const {
     return _record->objectInWorld || (_record->body && _record->body->inBullet);
 }
 
+void Collider::OnCreate() {
+    if (auto* impl = internal::PhysicsWorldImpl::For(GetWorld())) impl->ColliderCreated(*this);
+}
+
 void Collider::OnEnable() {
     if (auto* impl = internal::PhysicsWorldImpl::For(GetWorld())) impl->ColliderEnabled(*this);
 }

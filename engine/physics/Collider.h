@@ -46,6 +46,7 @@ public:
     // The point of the collider nearest to p (p itself when inside).
     glm::vec3 ClosestPoint(const glm::vec3& p) const { return physics::ClosestPoint(GetWorldShape(), p); }
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

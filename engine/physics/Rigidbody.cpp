@@ -64,13 +64,13 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 }
 
 glm::vec3 Rigidbody::Position() const {
-    if (!InSimulation()) return GetTransform().Position();
+    if (!InSimulation() || _record->poseBehind) return GetTransform().Position();
     const btTransform& w = _record->body->getWorldTransform();
     return ToGlm(w.getOrigin()) - ToGlm(w.getRotation()) * _record->comOffset;
 }
 
 glm::quat Rigidbody::Rotation() const {
-    if (!InSimulation()) return GetTransform().Rotation();
+    if (!InSimulation() || _record->poseBehind) return GetTransform().Rotation();
     return ToGlm(_record->body->getWorldTransform().getRotation());
 }
 
@@ -113,7 +113,7 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 glm::vec3 Rigidbody::WorldCenterOfMass() const {
-    if (InSimulation()) return ToGlm(_record->body->getWorldTransform().getOrigin());
+    if (InSimulation() && !_record->poseBehind) return ToGlm(_record->body->getWorldTransform().getOrigin());
     return GetTransform().TransformPoint(CenterOfMass());
 }
 

@@ -51,12 +51,13 @@ private:
 };
 
 // Bullet keeps pair algorithms and contact manifolds in fixed pools and goes to the heap for every
-// one beyond them: a crowded level (hundreds of bodies, bullets making and ending pairs every step)
-// needs more than Bullet's default of 4096 each.
+// one beyond them: a crowded level (hundreds of bodies, bullets making and ending pairs every step,
+// the fallen enemies' ragdolls of ten bones each lying among them) needs far more than Bullet's
+// default of 4096 each.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
     return info;
 }
 
@@ -87,8 +88,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner, World& world, const Phys
         if (b->IsLive()) BodyEnabled(*b);
     std::vector<Collider*> colliders;
     world.FindObjectsOfType(colliders);
-    for (Collider* c : colliders)
-        if (c->IsLive()) ColliderEnabled(*c);
+    for (Collider* c : colliders) {
+        if (c->IsLive())
+            ColliderEnabled(*c);
+        else if (c->Created())
+            ColliderCreated(*c);
+    }
     std::vector<Joint*> joints;
     world.FindObjectsOfType(joints);
     for (Joint* j : joints)
@@ -103,7 +108,7 @@ void PhysicsWorldImpl::ForgetWorld() {
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     ForgetWorld();
     for (auto& j : _joints) {
-        if (j->constraint) _dynamics->removeConstraint(j->constraint.get());
+        if (j->constraint) _dynamics->removeConstraint(j->constraint);
         if (j->component) j->component->_record = nullptr;
     }
     for (auto& b : _bodies) {

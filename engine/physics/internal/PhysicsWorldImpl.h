@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/internal/CharacterMover.h"
 #include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/DynamicsWorld.h"
 #include "engine/physics/internal/QueryEngine.h"
 #include "engine/physics/internal/Records.h"
 
@@ -15,7 +16,6 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <memory>
 #include <vector>
@@ -31,21 +31,6 @@ class CharacterBody;
 
 namespace engine::physics::internal {
 
-// Keeps the storage of the predictive contacts that continuous collision makes: Bullet's own
-// release frees the array, so every step would otherwise grow it again from nothing.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void createPredictiveContacts(btScalar timeStep) override {
-        for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
-        m_predictiveManifolds.resize(0);
-        if (m_nonStaticRigidBodies.size() > 0)
-            createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
-    }
-};
-
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl(PhysicsWorld& owner, World& world, const PhysicsSettings& settings);
@@ -58,11 +43,6 @@ public:
     static PhysicsWorldImpl* For(const World& world);
     static void ForEach(void (*fn)(PhysicsWorldImpl&, const void*), const void* arg);
 
-    // What a Bullet object's user index says its user pointer is.
-    static constexpr int kParkedIndex = 0;  // a parked body: no filter info, so no pair and no query sees it
-    static constexpr int kStandaloneIndex = 1;
-    static constexpr int kBodyIndex = 2;
-
     PhysicsWorld& Owner() const { return _owner; }
     World& GetWorld() const { return _world; }
     const PhysicsSettings& Settings() const { return _settings; }
@@ -71,6 +51,8 @@ public:
     bool QueriesHitTriggers() const { return _settings.queriesHitTriggers; }
 
     // --- Component events ----------------------------------------------------------------------
+    // A collider exists, enabled or not: its record and shape are made before it is first needed.
+    void ColliderCreated(Collider& c);
     void ColliderEnabled(Collider& c);
     void ColliderDisabled(Collider& c);
     void ColliderDestroyed(Collider& c);
@@ -91,6 +73,7 @@ public:
     btTransform BodyFrameFromObject(const BodyRecord& b) const;
     void ObjectPoseFromBody(const BodyRecord& b, glm::vec3& position, glm::quat& rotation) const;
     void TeleportBody(BodyRecord& b, const glm::vec3& position, const glm::quat& rotation);
+    void CatchUp(BodyRecord& b);  // a body whose pose is behind its object's takes it
     void WakeUp(BodyRecord& b);
     void MarkBodyDirty(BodyRecord& b);
     glm::vec3 ClosestPointOfBody(const BodyRecord& b, const glm::vec3& p, bool& inside) const;
@@ -121,6 +104,7 @@ public:
 
 private:
     ColliderRecord& RecordFor(Collider& c);
+    void MakeRoomForRecords();
     BodyRecord& RecordFor(Rigidbody& b);
     void MarkPending(ColliderRecord& c);
     void MarkPending(BodyRecord& b);
@@ -141,8 +125,10 @@ private:
     void Park(BodyRecord& b);
     void Unpark(BodyRecord& b);
     void UpdateJoints();
-    void DisconnectJoints(BodyRecord& b);
+    void DisconnectJoints(BodyRecord& b);  // to be made again
+    void ForgetJointsOf(BodyRecord& b);    // the body is going for good
     void Connect(JointRecord& j);
+    void Disconnect(JointRecord& j);
 
     void SyncColliders();
     void SyncBodies(float dt);
@@ -155,9 +141,9 @@ private:
     PhysicsSettings _settings;
 
     btDefaultCollisionConfiguration _configuration;
-    btCollisionDispatcher _dispatcher;
+    CollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;
-    btSequentialImpulseConstraintSolver _solver;
+    Solver _solver;
     std::unique_ptr<DynamicsWorld> _dynamics;
     std::unique_ptr<btOverlapFilterCallback> _pairFilter;
     btEmptyShape _emptyShape;
@@ -173,6 +159,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;
     std::vector<std::unique_ptr<btStridingMeshInterface>> _retiredMeshes;
     bool _jointsPending = false;
+    int _unresolvedJoints = 0;  // live joints naming a body that has no record yet
     std::uint64_t _nextId = 1;
 
     QueryEngine _queries;

@@ -88,9 +88,7 @@ void PhysicsWorldImpl::Unpark(BodyRecord& b) {
     btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     proxy->m_collisionFilterGroup = static_cast<int>(b.info.layerBits);
     proxy->m_collisionFilterMask = static_cast<int>(b.info.collideMask);
-    body.setUserIndex(kBodyIndex);
     if (!b.Kinematic() && !(body.getFlags() & BT_DISABLE_WORLD_GRAVITY)) body.setGravity(_dynamics->getGravity());
-    _dynamics->updateSingleAabb(&body);
     b.parked = false;
 }
 
@@ -248,7 +246,7 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         mask |= s->collideMask;
     }
     // A body without a solid collider (a living enemy's bone, carried by its animation) has
-    // nothing to touch: no layers keep it out of every pair and query.
+    // nothing to touch: it stays out of every pair and query, its broadphase box set aside.
     b.info.kind = FilterInfo::kBody;
     b.info.dynamic = !b.Kinematic();
     b.info.trigger = false;
@@ -260,14 +258,20 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     // Pose: where the object is now, keeping the motion it had.
     body->setWorldTransform(frame);
     body->setInterpolationWorldTransform(frame);
+    b.poseBehind = false;
     body->setLinearVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepVelocity);
     body->setAngularVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepSpin);
     body->setInterpolationLinearVelocity(body->getLinearVelocity());
     body->setInterpolationAngularVelocity(body->getAngularVelocity());
-    if (b.parked)
+    const bool aside = b.solids.empty();
+    body->setUserIndex(aside ? kAsideIndex : kBodyIndex);
+    if (b.parked) {
         Unpark(b);
-    else
+        if (!aside) _dynamics->updateSingleAabb(body);
+    } else {
         _dynamics->addRigidBody(body, static_cast<int>(layers), static_cast<int>(mask));
+    }
+    if (aside) _dynamics->PutAside(*body, b.id);
     b.inBullet = true;
     if (b.Kinematic()) {
         body->forceActivationState(DISABLE_DEACTIVATION);
@@ -280,15 +284,23 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     if (b.component) b.component->_inWorld = true;
 
     for (ColliderRecord* s : b.triggers) RefreshStandalone(*s);
-    _jointsPending = true;
+    if (b.hasJoints || _unresolvedJoints > 0) _jointsPending = true;
+}
+
+void PhysicsWorldImpl::CatchUp(BodyRecord& b) {
+    if (!b.poseBehind) return;
+    Transform& t = b.object->GetTransform();
+    TeleportBody(b, t.Position(), t.Rotation());
+    b.version = t.Version();
 }
 
 void PhysicsWorldImpl::TeleportBody(BodyRecord& b, const glm::vec3& position, const glm::quat& rotation) {
+    b.poseBehind = false;
     const btTransform frame = ToBt(position + rotation * b.comOffset, rotation);
     b.body->setWorldTransform(frame);
     b.body->setInterpolationWorldTransform(frame);
     if (b.inBullet) {
-        _dynamics->updateSingleAabb(b.body.get());
+        if (!DynamicsWorld::IsAside(*b.body)) _dynamics->updateSingleAabb(b.body.get());
         if (!b.Kinematic()) b.body->activate(true);
     }
     for (ColliderRecord* t : b.triggers)

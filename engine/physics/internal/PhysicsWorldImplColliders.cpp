@@ -79,11 +79,15 @@ void PhysicsWorldImpl::Detach(ColliderRecord& c) {
 }
 
 void PhysicsWorldImpl::PlaceCollider(ColliderRecord& c) {
+    Collider& comp = *c.component;
     if (!c.live) {
-        if (!c.character) Detach(c);
+        if (c.character) return;
+        Detach(c);
+        // Made now, while the scene is being set up, rather than when the collider is first
+        // switched on in play (a ragdoll's bones at a death).
+        if (!c.shape) BuildShape(c, comp.GetWorldShape());
         return;
     }
-    Collider& comp = *c.component;
     const WorldShape ws = comp.GetWorldShape();
     if (!c.shape || !SameDims(ws, c.dims)) BuildShape(c, ws);
     c.fields = c.CurrentFields();

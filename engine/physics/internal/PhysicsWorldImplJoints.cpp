@@ -37,6 +37,7 @@ void PhysicsWorldImpl::JointEnabled(Joint& j) {
         rec->component = &j;
         j._record = rec.get();
         _joints.push_back(std::move(rec));
+        MakeRoomForRecords();
     }
     j._record->live = true;
     _jointsPending = true;
@@ -44,11 +45,8 @@ void PhysicsWorldImpl::JointEnabled(Joint& j) {
 
 void PhysicsWorldImpl::JointDisabled(Joint& j) {
     if (!j._record) return;
-    JointRecord& rec = *j._record;
-    rec.live = false;
-    if (rec.constraint) _dynamics->removeConstraint(rec.constraint.get());
-    rec.constraint.reset();
-    rec.a = rec.b = nullptr;
+    j._record->live = false;
+    Disconnect(*j._record);
 }
 
 void PhysicsWorldImpl::JointDestroyed(Joint& j) {
@@ -60,69 +58,116 @@ void PhysicsWorldImpl::JointDestroyed(Joint& j) {
                   _joints.end());
 }
 
+void PhysicsWorldImpl::Disconnect(JointRecord& j) {
+    if (j.constraint) {
+        _dynamics->removeConstraint(j.constraint);
+        --j.a->connectedJoints;
+        if (j.b) --j.b->connectedJoints;
+    }
+    j.constraint = nullptr;
+    j.storage.emplace<std::monostate>();
+    j.a = j.b = nullptr;
+}
+
 void PhysicsWorldImpl::DisconnectJoints(BodyRecord& b) {
+    if (!b.hasJoints) return;
     for (auto& j : _joints)
         if (j->constraint && (j->a == &b || j->b == &b)) {
-            _dynamics->removeConstraint(j->constraint.get());
-            j->constraint.reset();
-            j->a = j->b = nullptr;
+            Disconnect(*j);
             _jointsPending = true;
         }
 }
 
+void PhysicsWorldImpl::ForgetJointsOf(BodyRecord& b) {
+    for (auto& j : _joints) {
+        if (j->a == &b || j->b == &b) Disconnect(*j);
+        if (j->own == &b) {
+            j->own = nullptr;
+            _jointsPending = true;
+        }
+    }
+}
+
 void PhysicsWorldImpl::UpdateJoints() {
     _jointsPending = false;
+    bool rehearsals = false;
+    _unresolvedJoints = 0;
     for (auto& j : _joints)
-        if (j->live && !j->constraint) Connect(*j);
+        if (j->live && !j->constraint) {
+            Connect(*j);
+            rehearsals = rehearsals || j->rehearsal;
+            _unresolvedJoints += j->unresolved ? 1 : 0;
+        }
+    if (!rehearsals) return;
+    for (auto& j : _joints)
+        if (j->rehearsal) {
+            j->rehearsal = false;
+            Disconnect(*j);
+        }
 }
 
 void PhysicsWorldImpl::Connect(JointRecord& j) {
     Joint& joint = *j.component;
-    auto* own = joint.GetObject().GetComponent<Rigidbody>();
-    if (!own || !own->_record || !own->_record->inBullet) return;
-    BodyRecord* a = own->_record;
+    j.unresolved = true;
+    if (!j.own) {
+        auto* own = joint.GetObject().GetComponent<Rigidbody>();
+        if (!own || !own->_record) return;
+        j.own = own->_record;
+    }
+    BodyRecord* a = j.own;
     BodyRecord* b = nullptr;
-    if (joint.connectedBody) {
-        Rigidbody* other = joint.connectedBody.Get();
-        if (!other->_record || !other->_record->inBullet) return;
+    if (Rigidbody* other = joint.connectedBody.Get()) {
+        if (!other->_record) return;
         b = other->_record;
     }
+    j.unresolved = false;
+    a->hasJoints = true;
+    if (b) b->hasJoints = true;
+    if (!a->inBullet || (b && !b->inBullet)) return;
+    CatchUp(*a);
+    if (b) CatchUp(*b);
+    // Between two bodies the simulation does not move (a living enemy's bones, carried by its
+    // animation) a joint holds nothing: it is made when one of them is simulated. It is still
+    // made once, the first time its bodies are there, and undone at the end of the update: the
+    // lists Bullet keeps per body and per world then have room for it before it is needed (at a
+    // death).
+    const bool holds = !a->Kinematic() || (b && !b->Kinematic());
+    if (!holds && j.rehearsed) return;
     const Transform& t = joint.GetTransform();
     const glm::vec3 anchor = t.TransformPoint(joint.anchor);
     const glm::vec3 axis = t.TransformDirection(glm::length(joint.axis) > 1e-6f ? joint.axis : glm::vec3(1, 0, 0));
 
-    std::unique_ptr<btTypedConstraint> constraint;
     if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
         // Bullet turns hinges about the frame's z.
         btTransform world(Basis(axis, glm::vec3(0, 0, 1)), ToBt(anchor));
         const btMatrix3x3 m = world.getBasis();
         world.setBasis(btMatrix3x3(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2], m[2][0]));
         const btTransform inA = a->body->getWorldTransform().inverse() * world;
-        std::unique_ptr<btHingeConstraint> h;
-        if (b)
-            h = std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, b->body->getWorldTransform().inverse() * world);
-        else
-            h = std::make_unique<btHingeConstraint>(*a->body, inA);
-        if (hinge->useLimits) h->setLimit(glm::radians(hinge->minAngle), glm::radians(hinge->maxAngle));
-        constraint = std::move(h);
+        btHingeConstraint& h = b ? j.storage.emplace<btHingeConstraint>(*a->body, *b->body, inA,
+                                                                        b->body->getWorldTransform().inverse() * world)
+                                 : j.storage.emplace<btHingeConstraint>(*a->body, inA);
+        if (hinge->useLimits) h.setLimit(glm::radians(hinge->minAngle), glm::radians(hinge->maxAngle));
+        j.constraint = &h;
     } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
         // Bullet twists about the frame's x and swings first about its z.
         const glm::vec3 swing = t.TransformDirection(cone->swingAxis);
         const btTransform world(Basis(axis, swing), ToBt(anchor));
         const btTransform inA = a->body->getWorldTransform().inverse() * world;
-        std::unique_ptr<btConeTwistConstraint> c;
-        if (b)
-            c = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, b->body->getWorldTransform().inverse() * world);
-        else
-            c = std::make_unique<btConeTwistConstraint>(*a->body, inA);
-        c->setLimit(glm::radians(cone->swing1Limit), glm::radians(cone->swing2Limit), glm::radians(cone->twistLimit));
-        constraint = std::move(c);
+        btConeTwistConstraint& c = b ? j.storage.emplace<btConeTwistConstraint>(
+                                           *a->body, *b->body, inA, b->body->getWorldTransform().inverse() * world)
+                                     : j.storage.emplace<btConeTwistConstraint>(*a->body, inA);
+        c.setLimit(glm::radians(cone->swing1Limit), glm::radians(cone->swing2Limit), glm::radians(cone->twistLimit));
+        j.constraint = &c;
     } else {
         return;
     }
-    _dynamics->addConstraint(constraint.get(), !joint.enableCollision);
-    j.constraint = std::move(constraint);
+    _dynamics->addConstraint(j.constraint, !joint.enableCollision);
     j.a = a;
     j.b = b;
+    ++a->connectedJoints;
+    if (b) ++b->connectedJoints;
+    j.rehearsal = !holds;
+    j.rehearsed = true;
 }
+
 }  // namespace engine::physics::internal

@@ -12,8 +12,23 @@
 #include <utility>
 
 namespace engine::physics::internal {
-
 // --- Records and lists ---------------------------------------------------------------------------
+
+// Every list of records has room for all of them, made when a record is: switching components on
+// and off in play (a ragdoll's bones coming live at a death) then never grows one.
+void PhysicsWorldImpl::MakeRoomForRecords() {
+    Room(_liveColliders, _colliders.size());
+    Room(_pendingColliders, _colliders.size());
+    Room(_liveBodies, _bodies.size());
+    Room(_pendingBodies, _bodies.size());
+    Room(_dirtyBodies, _bodies.size());
+    const int bodies = static_cast<int>(_bodies.size()), joints = static_cast<int>(_joints.size());
+    const int objects = static_cast<int>(_colliders.size()) + bodies;
+    _dynamics->ReserveObjects(objects);
+    _dispatcher.Reserve(objects * kManifoldsPerBody);
+    _dynamics->ReserveConstraints(joints);
+    _solver.Reserve(bodies, joints);
+}
 
 ColliderRecord& PhysicsWorldImpl::RecordFor(Collider& c) {
     if (c._record) return *c._record;
@@ -27,10 +42,12 @@ ColliderRecord& PhysicsWorldImpl::RecordFor(Collider& c) {
         body->id = _nextId++;
         body->character = rec.get();
         body->object = &c.GetObject();
+        body->solids.reserve(1);
         rec->body = body.get();
         _bodies.push_back(std::move(body));
     }
     _colliders.push_back(std::move(rec));
+    MakeRoomForRecords();
     return *c._record;
 }
 
@@ -40,8 +57,10 @@ BodyRecord& PhysicsWorldImpl::RecordFor(Rigidbody& b) {
     rec->id = _nextId++;
     rec->component = &b;
     rec->object = &b.GetObject();
+    rec->solids.reserve(1);  // a ragdoll's bone gets its collider at the death
     b._record = rec.get();
     _bodies.push_back(std::move(rec));
+    MakeRoomForRecords();
     return *b._record;
 }
 
@@ -85,6 +104,11 @@ void PhysicsWorldImpl::RemoveLive(BodyRecord& b) {
 }
 
 // --- Component events ----------------------------------------------------------------------------
+
+void PhysicsWorldImpl::ColliderCreated(Collider& c) {
+    ColliderRecord& rec = RecordFor(c);
+    if (!rec.live) MarkPending(rec);  // the flush builds its shape
+}
 
 void PhysicsWorldImpl::ColliderEnabled(Collider& c) {
     ColliderRecord& rec = RecordFor(c);
@@ -162,12 +186,7 @@ void PhysicsWorldImpl::BodyDestroyed(Rigidbody& b) {
         _dynamics->removeRigidBody(rec->body.get());
         rec->parked = false;
     }
-    for (auto& j : _joints)
-        if (j->a == rec || j->b == rec) {
-            if (j->constraint) _dynamics->removeConstraint(j->constraint.get());
-            j->constraint.reset();
-            j->a = j->b = nullptr;
-        }
+    ForgetJointsOf(*rec);
     _pendingBodies.erase(std::remove(_pendingBodies.begin(), _pendingBodies.end(), rec), _pendingBodies.end());
     _dirtyBodies.erase(std::remove(_dirtyBodies.begin(), _dirtyBodies.end(), rec), _dirtyBodies.end());
     b._record = nullptr;

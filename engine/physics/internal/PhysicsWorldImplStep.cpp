@@ -88,8 +88,14 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
         }
         btRigidBody& body = *b.body;
         if (t.Version() != b.version) {
-            TeleportBody(b, t.Position(), t.Rotation());
-            b.version = t.Version();
+            if (b.Untouchable() && !b.movePending && !b.rotatePending) {
+                // Following the animation would cost a world pose and a Bullet update per bone and
+                // step for nothing: the body catches up when something needs its pose.
+                b.poseBehind = true;
+            } else {
+                TeleportBody(b, t.Position(), t.Rotation());
+                b.version = t.Version();
+            }
         }
         if (b.movePending || b.rotatePending) {
             glm::vec3 p;

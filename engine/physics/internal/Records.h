@@ -8,14 +8,18 @@
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -32,6 +36,19 @@ class Rigidbody;
 namespace engine::physics::internal {
 
 struct BodyRecord;
+
+// Room for `count` entries in a std::vector or a Bullet array, grown by halves at least so that a
+// long run of new records stays linear.
+template <class Array, class Count>
+void Room(Array& a, Count count) {
+    if (a.capacity() < count) a.reserve(std::max(count, a.capacity() + a.capacity() / 2));
+}
+
+// What a Bullet collision object's user index says its user pointer is.
+constexpr int kParkedIndex = 0;      // a body out of the simulation: no pair and no query sees it
+constexpr int kStandaloneIndex = 1;  // a ColliderRecord
+constexpr int kBodyIndex = 2;        // a BodyRecord
+constexpr int kAsideIndex = 3;       // a body without a solid collider: simulated, but it touches nothing
 
 // What a Bullet collision object's user pointer leads to: enough to filter pairs and queries
 // without looking further.
@@ -106,6 +123,11 @@ struct BodyRecord {
     bool shapeDirty = false;
     std::size_t liveIndex = 0;
     int depth = 0;             // hierarchy depth of the object: parents write back first
+    bool hasJoints = false;    // a joint has named it: its changes concern joints
+    int connectedJoints = 0;
+    // The Bullet body has not followed its object: nothing it could touch or hold needs it to (see
+    // SyncBodies); pose reads take the object's.
+    bool poseBehind = false;
 
     glm::vec3 comLocal{0.0f};         // centre of mass, object-local (unscaled)
     glm::vec3 comOffset{0.0f};        // the same, scaled: body frame = object pose · translate(comOffset)
@@ -128,6 +150,10 @@ struct BodyRecord {
     glm::vec3 preStepVelocity{0.0f};
 
     bool Kinematic() const { return kinematic || character != nullptr; }
+    // Moved only by its object, and nothing to touch, carry or hold: a living enemy's bone.
+    bool Untouchable() const {
+        return Kinematic() && !character && solids.empty() && triggers.empty() && connectedJoints == 0;
+    }
     Collider* DirectCollider() const;
 };
 
@@ -136,7 +162,14 @@ btTransform LocalToBody(const BodyRecord& b, const ColliderRecord& c, const btTr
 
 struct JointRecord {
     Joint* component = nullptr;
-    std::unique_ptr<btTypedConstraint> constraint;
+    // The constraint lives in the record, so joining and parting bodies (a ragdoll at each death)
+    // never goes to the heap.
+    std::variant<std::monostate, btHingeConstraint, btConeTwistConstraint> storage;
+    btTypedConstraint* constraint = nullptr;  // in `storage` while connected
+    BodyRecord* own = nullptr;  // the body on the joint's object, once found
+    bool unresolved = false;    // a body it names has no record yet
+    bool rehearsed = false;     // made once and undone, so Bullet's arrays have room for it
+    bool rehearsal = false;     // made only for that, undone at the end of the update
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr;
     bool live = false;

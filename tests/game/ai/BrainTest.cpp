@@ -1,5 +1,6 @@
 // The brain on the shipped enemy kinds: state switches, sighting, death as a ragdoll, the dance.
 #include "engine/anim/Animator.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/data/Assets.h"
 #include "engine/data/ContentError.h"
 #include "engine/data/MemoryFileSource.h"
@@ -15,6 +16,11 @@
 #include "game/combat/Damager.h"
 #include "tests/game/ai/Arena.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +53,14 @@ void Kill(EntityBrain* b, const glm::vec3& direction, float force) {
     float released = 0;
     game::combat::Damager::Damage(d, *b->entity, released);
 }
+
+// Bullet's own heap goes past operator new; counted here to see the physics library too.
+std::atomic<std::uint64_t> g_bulletAllocations{0};
+void* CountedBulletAlloc(std::size_t size) {
+    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
 
 using BrainTest = Arena;
 
@@ -132,6 +146,37 @@ TEST_F(BrainTest, DeathTurnsTheFigureIntoARagdollAndTheKillingHitPushesEveryBone
     Steps(150);
     for (const auto& bone : grunt->ragdollElements) EXPECT_LT(bone.rigidbody->Position().y, 0.8f) << bone.rigidbody->GetObject().Name();
     EXPECT_LT(grunt->ragdollElements[0].rigidbody->Position().y, 0.4f) << "the torso";
+}
+
+// The ragdoll is made with the enemy: its bones only switch on at the death, so once a level has
+// seen a few deaths the next goes nowhere near the engine's heap, and Bullet's arrays have room
+// made ahead. Only Bullet's private list of the islands' contacts still doubles when a step has
+// more of them than any before.
+TEST_F(BrainTest, ADeathOnAWarmLevelAllocatesNothingAndTheFigureFallsLikeTheOthers) {
+    AddPlayer({0, 0, -10});
+    std::vector<EntityBrain*> grunts;
+    for (int i = 0; i < 4; ++i) grunts.push_back(Spawn("grunt", {-6.0f + 4.0f * static_cast<float>(i), 0, 0}));
+    Steps(5);
+    btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
+    for (int i = 0; i < 3; ++i) {
+        Kill(grunts[static_cast<std::size_t>(i)], {0, 0, 1}, 10);
+        Steps(60);
+    }
+    const std::uint64_t bulletStart = g_bulletAllocations.load();
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
+    Kill(grunts.back(), {0, 0, 1}, 10);
+    Steps(100);
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
+    const std::uint64_t bulletAllocations = g_bulletAllocations.load() - bulletStart;
+    btAlignedAllocSetCustom(nullptr, nullptr);
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_LE(bulletAllocations, 1u);
+    for (EntityBrain* b : grunts) {
+        EXPECT_FALSE(b->animator->Enabled());
+        EXPECT_LT(b->ragdollElements[0].rigidbody->Position().y, 0.4f) << "the torso lies";
+        EXPECT_GT(b->ragdollElements[0].rigidbody->Position().z, 0.1f) << "pushed the way of the blow";
+    }
 }
 
 TEST_F(BrainTest, ThePlayersDeathMakesEnemiesDanceAndResurrectionSendsOnlyAlertedOnesBackToTheChase) {

@@ -1,0 +1,162 @@
+#include "engine/physics/internal/DynamicsWorld.h"
+
+#include "engine/physics/internal/Records.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+
+namespace engine::physics::internal {
+namespace {
+
+// A hinge or a cone twist: three rows for the point, up to three for its limits.
+constexpr int kRowsPerJoint = 6;
+
+}  // namespace
+
+void DynamicsWorld::ReserveConstraints(int count) {
+    Room(m_constraints, count);
+    Room(m_sortedConstraints, count);
+    Room(_islands.constraints, count);
+}
+
+void DynamicsWorld::ReserveObjects(int objects) {
+    // The island search sizes its array to the world's objects every step; a size it had once it
+    // keeps room for.
+    if (objects <= _objectRoom) return;
+    _objectRoom = std::max(objects, _objectRoom + _objectRoom / 2);
+    getSimulationIslandManager()->getUnionFind().allocate(_objectRoom);
+    Room(_islands.bodies, _objectRoom);
+    Room(_islands.manifolds, _objectRoom * kManifoldsPerBody);
+}
+
+bool DynamicsWorld::IsAside(const btCollisionObject& object) {
+    const int kind = object.getUserIndex();
+    return kind == kParkedIndex || kind == kAsideIndex;
+}
+
+void DynamicsWorld::PutAside(btCollisionObject& object, std::uint64_t id) {
+    // Unit boxes on a grid of 4 m cells a thousand kilometres below the level: far from
+    // everything, apart from each other so they make no pairs among themselves, and scattered
+    // (not in a row) so the broadphase tree over them stays shallow.
+    const std::uint64_t h = (id + 1) * 0x9E3779B97F4A7C15ull;
+    auto cell = [h](int shift) { return 4.0f * static_cast<float>((h >> shift) & 63u); };
+    const btVector3 at(-1.0e6f + cell(40), -1.0e6f + cell(48), -1.0e6f + cell(56));
+    const btVector3 half(0.5f, 0.5f, 0.5f);
+    getBroadphase()->setAabb(object.getBroadphaseHandle(), at - half, at + half, getDispatcher());
+}
+
+void DynamicsWorld::updateAabbs() {
+    // Bullet's own, but an object set aside keeps its far box. Every box is set every step, as
+    // Bullet does by default: a box left alone moves to the broadphase's tree of still boxes, and
+    // moving between its two trees costs heap nodes each way.
+    btBroadphaseInterface* broadphase = getBroadphase();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+        if (IsAside(*object)) {
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            broadphase->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+        } else {
+            updateSingleAabb(object);
+        }
+    }
+}
+
+namespace {
+
+int IslandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const { return IslandOf(a) < IslandOf(b); }
+};
+
+}  // namespace
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    btTypedConstraint** sorted = m_sortedConstraints.size() > 0 ? &m_sortedConstraints[0] : nullptr;
+    _islands.Setup(m_constraintSolver, getDispatcher(), &solverInfo, sorted, m_sortedConstraints.size(), getDebugDrawer());
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &_islands);
+    _islands.Solve();
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+void DynamicsWorld::Islands::Setup(btConstraintSolver* solver, btDispatcher* dispatcher, btContactSolverInfo* info,
+                                   btTypedConstraint** sorted, int count, btIDebugDraw* debugDrawer) {
+    _solver = solver;
+    _dispatcher = dispatcher;
+    _info = info;
+    _sorted = sorted;
+    _count = count;
+    _debugDrawer = debugDrawer;
+    bodies.resize(0);
+    manifolds.resize(0);
+    constraints.resize(0);
+}
+
+void DynamicsWorld::Islands::processIsland(btCollisionObject** islandBodies, int numBodies, btPersistentManifold** islandManifolds,
+                                           int numManifolds, int islandId) {
+    if (islandId < 0) {
+        // Islands not split: everything at once.
+        _solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, _sorted, _count, *_info, _debugDrawer,
+                            _dispatcher);
+        return;
+    }
+    auto below = [](const btTypedConstraint* c, int id) { return IslandOf(c) < id; };
+    auto above = [](int id, const btTypedConstraint* c) { return id < IslandOf(c); };
+    btTypedConstraint** first = std::lower_bound(_sorted, _sorted + _count, islandId, below);
+    btTypedConstraint** last = std::upper_bound(first, _sorted + _count, islandId, above);
+    const int numConstraints = static_cast<int>(last - first);
+    if (_info->m_minimumSolverBatchSize <= 1) {
+        _solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, numConstraints > 0 ? first : nullptr,
+                            numConstraints, *_info, _debugDrawer, _dispatcher);
+        return;
+    }
+    for (int i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
+    for (int i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
+    for (btTypedConstraint** c = first; c != last; ++c) constraints.push_back(*c);
+    if (constraints.size() + manifolds.size() > _info->m_minimumSolverBatchSize) Solve();
+}
+
+void DynamicsWorld::Islands::Solve() {
+    _solver->solveGroup(bodies.size() > 0 ? &bodies[0] : nullptr, bodies.size(), manifolds.size() > 0 ? &manifolds[0] : nullptr,
+                        manifolds.size(), constraints.size() > 0 ? &constraints[0] : nullptr, constraints.size(), *_info,
+                        _debugDrawer, _dispatcher);
+    bodies.resize(0);
+    manifolds.resize(0);
+    constraints.resize(0);
+}
+
+void CollisionDispatcher::Reserve(int manifolds) { Room(m_manifoldsPtr, manifolds); }
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+    m_predictiveManifolds.resize(0);
+    if (m_nonStaticRigidBodies.size() > 0)
+        createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+}
+
+}  // namespace engine::physics::internal
+
+namespace engine::physics::internal {
+
+void Solver::Reserve(int bodies, int joints) {
+    const int contacts = bodies * kContactsPerBody;
+    Room(m_tmpSolverBodyPool, bodies + 1);  // and the fixed body
+    Room(m_tmpSolverContactConstraintPool, contacts);
+    Room(m_tmpSolverContactFrictionConstraintPool, contacts);
+    Room(m_orderTmpConstraintPool, contacts);
+    Room(m_orderFrictionConstraintPool, contacts);
+    Room(m_tmpConstraintSizesPool, joints);
+    Room(m_tmpSolverNonContactConstraintPool, joints * kRowsPerJoint);
+    Room(m_orderNonContactConstraintPool, joints * kRowsPerJoint);
+}
+
+}  // namespace engine::physics::internal
