@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-14s %8s %9s %9s %9s %11s %7s %9s %13s %9s\n", "scenario", "enemies", "step us", "p95 us", "frame us",
-                "floor us", "ratio", "allocs/f", "in Bullet/f", "bullets");
+    std::printf("\n%-14s %8s %8s %9s %9s %9s %11s %7s %9s %13s %9s\n", "scenario", "enemies", "chasing", "step us", "p95 us",
+                "frame us", "floor us", "ratio", "allocs/f", "in Bullet/f", "bullets");
     for (const auto& [name, f] : Results())
-        std::printf("%-14s %8d %9.1f %9.1f %9.1f %11.1f %7.2f %9.3f %13.3f %9d\n", name.c_str(), f.enemies, f.stepUs,
+        std::printf("%-14s %8d %8d %9.1f %9.1f %9.1f %11.1f %7.2f %9.3f %13.3f %9d\n", name.c_str(), f.enemies, f.chasing, f.stepUs,
                     f.stepP95Us, f.frameUs, f.floorStepUs, f.stepUs / f.floorStepUs, f.allocsPerFrame, f.bulletAllocsPerFrame,
                     f.bullets);
     return 0;

@@ -9,6 +9,7 @@
 #include "engine/store/Store.h"
 #include "game/GameHost.h"
 #include "game/ai/EntityBrain.h"
+#include "game/combat/Entity.h"
 #include "game/core/PoolStorage.h"
 #include "game/player/Bullet.h"
 #include "game/player/Player.h"
@@ -118,7 +119,10 @@ int GameScenario::BulletsInFlight() const {
 
 int GameScenario::Chasing() const {
     int n = 0;
-    for (game::ai::EntityBrain* e : _s->enemies) n += e->CurrentState() == e->aggressiveState.Get();
+    for (game::ai::EntityBrain* e : _s->enemies) {
+        const game::combat::Entity* self = e->entity.Get();
+        n += self && self->Health() > 0.0f && e->CurrentState() == e->aggressiveState.Get();
+    }
     return n;
 }
 

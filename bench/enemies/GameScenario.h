@@ -19,7 +19,7 @@ public:
     // Microseconds the last frame spent in its physics step (hooks, simulation, contacts).
     double LastStepMicros() const;
     int BulletsInFlight() const;
-    int Chasing() const;
+    int Chasing() const;  // living enemies in their chase
 
 private:
     struct State;
