@@ -12,6 +12,15 @@ namespace {
 // A hinge or a cone twist: three rows for the point, up to three for its limits.
 constexpr int kRowsPerJoint = 6;
 
+int IslandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const { return IslandOf(a) < IslandOf(b); }
+};
+
 }  // namespace
 
 void DynamicsWorld::ReserveConstraints(int count) {
@@ -62,19 +71,6 @@ void DynamicsWorld::updateAabbs() {
         }
     }
 }
-
-namespace {
-
-int IslandOf(const btTypedConstraint* c) {
-    const int a = c->getRigidBodyA().getIslandTag();
-    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
-}
-
-struct ByIsland {
-    bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const { return IslandOf(a) < IslandOf(b); }
-};
-
-}  // namespace
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     m_sortedConstraints.resize(m_constraints.size());
@@ -142,10 +138,6 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     if (m_nonStaticRigidBodies.size() > 0)
         createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
 }
-
-}  // namespace engine::physics::internal
-
-namespace engine::physics::internal {
 
 void Solver::Reserve(int bodies, int joints) {
     const int contacts = bodies * kContactsPerBody;

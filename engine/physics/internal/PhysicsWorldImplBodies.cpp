@@ -274,7 +274,9 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     if (aside) _dynamics->PutAside(*body, b.id);
     b.inBullet = true;
     if (b.Kinematic()) {
-        body->forceActivationState(DISABLE_DEACTIVATION);
+        // Moved by its object, it must stay awake to push what it touches; set aside it touches
+        // nothing, and asleep Bullet does not even work out its velocity.
+        body->forceActivationState(aside ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     } else {
         body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0.0f);

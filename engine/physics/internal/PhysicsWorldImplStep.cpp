@@ -97,6 +97,7 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
                 b.version = t.Version();
             }
         }
+        if (b.poseBehind && !b.movePending && !b.rotatePending && !b.hasForces) continue;  // nothing more to do for it
         if (b.movePending || b.rotatePending) {
             glm::vec3 p;
             glm::quat r;
