@@ -77,6 +77,16 @@ void ContactTracker::Scan(const btPersistentManifold& m) {
     }
 }
 
+void ContactTracker::Reserve(std::size_t bodies) {
+    // A body touches a few others; a pair that begins is delivered to both sides, with up to the
+    // four points of its manifold.
+    Room(_current, bodies * 4);
+    Room(_previous, bodies * 4);
+    Room(_collisions, bodies * 2);
+    Room(_deliveries, bodies * 4);
+    Room(_contacts, bodies * 8);
+}
+
 void ContactTracker::Process() {
     _current.clear();
     btCollisionDispatcher& dispatcher = _impl.Dispatcher();

@@ -32,6 +32,9 @@ public:
         _receivers.reserve(16);
     }
 
+    // Room for what a world of `bodies` bodies touches in a step, so that a step with more contacts
+    // than any before (a crowd of fallen enemies under fire) finds it made.
+    void Reserve(std::size_t bodies);
     // After a step: find the pairs that began and call their receivers.
     void Process();
     // A collider left the simulation: its pairs end now, so coming back begins them again.

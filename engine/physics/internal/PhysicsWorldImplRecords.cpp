@@ -28,6 +28,7 @@ void PhysicsWorldImpl::MakeRoomForRecords() {
     _dispatcher.Reserve(objects * kManifoldsPerBody);
     _dynamics->ReserveConstraints(joints);
     _solver.Reserve(bodies, joints);
+    _contacts.Reserve(_bodies.size());
 }
 
 ColliderRecord& PhysicsWorldImpl::RecordFor(Collider& c) {
