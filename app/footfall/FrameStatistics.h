@@ -33,9 +33,13 @@ public:
     // allocates nothing, so these are the frames something happened in (a pickup, a death, a
     // new screen), or, when they are most frames, a fault.
     int AllocatingFrames() const { return _allocatingFrames; }
+    // The most frames in a row after the warm-up in which the main thread allocated nothing. A
+    // play whose allocations come with its events has long steady stretches; one that allocates
+    // every frame, or every second, has none longer than that.
+    int LongestSteadyRun() const { return _longestSteady; }
 
     // "frame time p50 1.23 ms, p99 2.34 ms, max 5.67 ms (frame 2); 0 heap allocations per frame over frames
-    // 301-3000 (main thread; 0 in other threads; 0 frames allocated)"
+    // 301-3000 (main thread; 0 in other threads; 0 frames allocated, at most 2700 in a row did not)"
     std::string Summary(bool counting) const;
 
 private:
@@ -47,6 +51,7 @@ private:
     double _max = 0;
     int _maxFrame = 0;
     int _allocatingFrames = 0;
+    int _steady = 0, _longestSteady = 0;
     std::uint64_t _mainAtWarmUp = 0, _mainNow = 0;
     std::uint64_t _allAtWarmUp = 0, _allNow = 0;
     std::array<std::uint32_t, kBuckets> _histogram{};

@@ -35,12 +35,25 @@ TEST(FrameStatistics, PercentilesLongestFrameAndAllocationsAfterTheWarmUp) {
     EXPECT_DOUBLE_EQ(stats.AllocationsPerFrame(), 0.5);
     EXPECT_DOUBLE_EQ(stats.OtherThreadAllocationsPerFrame(), 3.0);
     EXPECT_EQ(stats.AllocatingFrames(), 50) << "the odd frames after the warm-up; the others' allocations do not count";
+    EXPECT_EQ(stats.LongestSteadyRun(), 1);
     const std::string summary = stats.Summary(true);
     EXPECT_NE(summary.find("max 40.00 ms (frame 81)"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("0.5 heap allocations per frame over frames 11-110 (main thread; 3 in other threads; 50 frames allocated)"),
+    EXPECT_NE(summary.find("0.5 heap allocations per frame over frames 11-110 (main thread; 3 in other threads; 50 frames allocated, at most 1 in a row did not)"),
               std::string::npos)
         << summary;
     EXPECT_NE(stats.Summary(false).find("not counted"), std::string::npos);
+}
+
+TEST(FrameStatistics, TheLongestSteadyRunIsCountedFromTheWarmUpOn) {
+    FrameStatistics stats(5);
+    std::uint64_t main = 0;
+    // Allocations in the warm-up, at frames 8 and 30, and none from 31 to 99.
+    for (int frame = 0; frame < 100; ++frame) {
+        if (frame < 5 || frame == 8 || frame == 30) main += 2;
+        stats.Record(frame, 0.001, main, main);
+    }
+    EXPECT_EQ(stats.AllocatingFrames(), 2);
+    EXPECT_EQ(stats.LongestSteadyRun(), 69);
 }
 
 TEST(FrameStatistics, TheWarmUpIsATenthWithinItsBounds) {
