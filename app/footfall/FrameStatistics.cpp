@@ -21,6 +21,7 @@ void FrameStatistics::Record(int frame, double seconds, std::uint64_t mainThread
     }
     if (frame + 1 > _warmUp) {
         if (mainThread != _mainNow) {
+            if (_allocatingFrames < kListed) _listed[static_cast<std::size_t>(_allocatingFrames)] = {frame + 1, mainThread - _mainNow};
             ++_allocatingFrames;
             _steady = 0;
         } else {
@@ -58,10 +59,16 @@ std::string FrameStatistics::Summary(bool counting) const {
                                    PercentileSeconds(0.5) * 1e3, PercentileSeconds(0.99) * 1e3, _max * 1e3, _maxFrame);
     if (!counting) return text + "; heap allocations not counted (no counting allocator in this build)";
     if (MeasuredFrames() <= 0) return text + fmt::format("; too few frames to count allocations after a warm-up of {}", _warmUp);
-    return text + fmt::format("; {:.3g} heap allocations per frame over frames {}-{} (main thread; {:.3g} in other threads; {} {} allocated, "
+    text += fmt::format("; {:.3g} heap allocations per frame over frames {}-{} (main thread; {:.3g} in other threads; {} {} allocated, "
                               "at most {} in a row did not)",
                               AllocationsPerFrame(), _warmUp + 1, _frames, OtherThreadAllocationsPerFrame(), _allocatingFrames,
                               _allocatingFrames == 1 ? "frame" : "frames", _longestSteady);
+    const char* separator = "; first allocating frames ";
+    for (const Allocating& a : FirstAllocatingFrames()) {
+        text += fmt::format("{}{} ({})", separator, a.frame, a.allocations);
+        separator = ", ";
+    }
+    return text;
 }
 
 }  // namespace footfall

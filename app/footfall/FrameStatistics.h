@@ -2,8 +2,10 @@
 // Frame times and heap allocations of a run with a known frame count, for the line printed beside
 // "Ran N frames". Recording never allocates: frame times go into a fixed histogram of 10 µs
 // buckets (the longest frame is kept exactly), so the statistics do not disturb what they measure.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace footfall {
@@ -37,9 +39,20 @@ public:
     // play whose allocations come with its events has long steady stretches; one that allocates
     // every frame, or every second, has none longer than that.
     int LongestSteadyRun() const { return _longestSteady; }
+    // The first allocating frames after the warm-up (1-based) with the main thread's allocations
+    // in each, at most kListed of them: where to look when steady play allocates.
+    static constexpr int kListed = 8;
+    struct Allocating {
+        int frame;
+        std::uint64_t allocations;
+    };
+    std::span<const Allocating> FirstAllocatingFrames() const {
+        return {_listed.data(), static_cast<std::size_t>(std::min(_allocatingFrames, kListed))};
+    }
 
     // "frame time p50 1.23 ms, p99 2.34 ms, max 5.67 ms (frame 2); 0 heap allocations per frame over frames
-    // 301-3000 (main thread; 0 in other threads; 0 frames allocated, at most 2700 in a row did not)"
+    // 301-3000 (main thread; 0 in other threads; 0 frames allocated, at most 2700 in a row did not)";
+    // frames that allocated are listed after it: "...; first allocating frames 312 (2), 1200 (1)"
     std::string Summary(bool counting) const;
 
 private:
@@ -54,6 +67,7 @@ private:
     int _steady = 0, _longestSteady = 0;
     std::uint64_t _mainAtWarmUp = 0, _mainNow = 0;
     std::uint64_t _allAtWarmUp = 0, _allNow = 0;
+    std::array<Allocating, kListed> _listed{};
     std::array<std::uint32_t, kBuckets> _histogram{};
 };
 

@@ -41,19 +41,29 @@ TEST(FrameStatistics, PercentilesLongestFrameAndAllocationsAfterTheWarmUp) {
     EXPECT_NE(summary.find("0.5 heap allocations per frame over frames 11-110 (main thread; 3 in other threads; 50 frames allocated, at most 1 in a row did not)"),
               std::string::npos)
         << summary;
+    EXPECT_NE(summary.find("did not); first allocating frames 12 (1), 14 (1), 16 (1), 18 (1), 20 (1), 22 (1), 24 (1), 26 (1)"),
+              std::string::npos)
+        << "the first eight are listed, 1-based\n" << summary;
     EXPECT_NE(stats.Summary(false).find("not counted"), std::string::npos);
 }
 
 TEST(FrameStatistics, TheLongestSteadyRunIsCountedFromTheWarmUpOn) {
     FrameStatistics stats(5);
     std::uint64_t main = 0;
-    // Allocations in the warm-up, at frames 8 and 30, and none from 31 to 99.
+    // Allocations in the warm-up, in frames 9 and 31 (1-based), and none after.
     for (int frame = 0; frame < 100; ++frame) {
         if (frame < 5 || frame == 8 || frame == 30) main += 2;
         stats.Record(frame, 0.001, main, main);
     }
     EXPECT_EQ(stats.AllocatingFrames(), 2);
     EXPECT_EQ(stats.LongestSteadyRun(), 69);
+    ASSERT_EQ(stats.FirstAllocatingFrames().size(), 2u);
+    EXPECT_EQ(stats.FirstAllocatingFrames()[0].frame, 9);
+    EXPECT_EQ(stats.FirstAllocatingFrames()[1].frame, 31);
+    EXPECT_EQ(stats.FirstAllocatingFrames()[1].allocations, 2u);
+    const std::string summary = stats.Summary(true);
+    EXPECT_NE(summary.find("2 frames allocated, at most 69 in a row did not); first allocating frames 9 (2), 31 (2)"), std::string::npos)
+        << summary;
 }
 
 TEST(FrameStatistics, TheWarmUpIsATenthWithinItsBounds) {
