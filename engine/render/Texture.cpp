@@ -44,8 +44,11 @@ void TakeReleasedTextureIds(std::vector<std::uint64_t>& out) { Released().Take(o
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
+    // The flip is a process-wide setting of the image library: on for this load only, so that
+    // whoever else reads an image (a screenshot read back) gets it top row first as stored.
     stbi_set_flip_vertically_on_load(1);
     unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    stbi_set_flip_vertically_on_load(0);
     if (!data) throw std::runtime_error(file.string() + ": cannot be read as an image (" + stbi_failure_reason() + ")");
     std::vector<std::uint8_t> pixels(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(data);
