@@ -39,6 +39,7 @@ function(footfall_bench)
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark footfall_options)
+  add_dependencies(benchmarks ${B_NAME})
 endfunction()
 
 # Developers working on one module can configure with -DFOOTFALL_ONLY="core;store" to leave out
