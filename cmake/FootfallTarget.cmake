@@ -4,6 +4,11 @@ target_compile_options(footfall_options INTERFACE -Wall -Wextra -Wpedantic -Wno-
 if(FOOTFALL_WERROR)
   target_compile_options(footfall_options INTERFACE -Werror)
 endif()
+# A unity build includes each source into a batch file, where GCC takes it for a header and warns
+# of every class that uses a type from its anonymous namespace (and of coroutine frames).
+if(CMAKE_UNITY_BUILD)
+  target_compile_options(footfall_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(FOOTFALL_SANITIZE)
   target_compile_options(footfall_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(footfall_options INTERFACE -fsanitize=address,undefined)

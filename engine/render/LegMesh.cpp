@@ -15,7 +15,7 @@ namespace engine::render {
 namespace {
 
 // Linear hand-over from bone a to bone b across [centre − half, centre + half] (going down).
-BoneWeight Blend(int a, int b, float y, float centre, float half) {
+BoneWeight BoneBlend(int a, int b, float y, float centre, float half) {
     const float t = math::Clamp01((centre + half - y) / (2.0f * half));
     BoneWeight w;
     w.bone = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), 0, 0};
@@ -32,8 +32,8 @@ LegRig LegMesh::Build(const LegShape& s) {
 
     MeshBuilder b;
     b.SetSkinRule([=](const math::Vector3& p) {
-        if (p.y > (knee + ankle) * 0.5f) return Blend(0, 1, p.y, knee, blend);
-        return Blend(1, 2, p.y, ankle, blend * 0.6f);
+        if (p.y > (knee + ankle) * 0.5f) return BoneBlend(0, 1, p.y, knee, blend);
+        return BoneBlend(1, 2, p.y, ankle, blend * 0.6f);
     });
 
     const float hem = std::min(ankle + s.hem, 0.0f);

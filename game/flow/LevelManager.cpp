@@ -12,59 +12,59 @@ using engine::math::TruncateToInt;
 
 namespace {
 
-struct State {
+struct LevelState {
     std::vector<LevelInfo> empty;
     std::vector<LevelInfo>* levels = &empty;
     int current = 0;
     engine::Notification<> onNextLevel;
 };
 
-State& S() {
-    static State s;
+LevelState& LS() {
+    static LevelState s;
     return s;
 }
 
 }  // namespace
 
-std::vector<LevelInfo>& LevelManager::Levels() { return *S().levels; }
+std::vector<LevelInfo>& LevelManager::Levels() { return *LS().levels; }
 
-void LevelManager::Init(std::vector<LevelInfo>& levels) { S().levels = &levels; }
+void LevelManager::Init(std::vector<LevelInfo>& levels) { LS().levels = &levels; }
 
 bool LevelManager::HasCurrentLevel() {
-    return S().current >= 0 && S().current < static_cast<int>(Levels().size());
+    return LS().current >= 0 && LS().current < static_cast<int>(Levels().size());
 }
 
 LevelInfo& LevelManager::CurrentLevel() {
     if (!HasCurrentLevel()) throw std::out_of_range("LevelManager: there is no current level (the level list is empty)");
-    return Levels()[static_cast<std::size_t>(S().current)];
+    return Levels()[static_cast<std::size_t>(LS().current)];
 }
 
 void LevelManager::SetCurrentLevel(const LevelInfo& level) {
     auto& levels = Levels();
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (&levels[i] == &level) {
-            S().current = static_cast<int>(i);
+            LS().current = static_cast<int>(i);
             return;
         }
-    S().current = -1;  // not in the list: reads as no current level
+    LS().current = -1;  // not in the list: reads as no current level
 }
 
-int LevelManager::CurrentLevelIndex() { return S().current; }
+int LevelManager::CurrentLevelIndex() { return LS().current; }
 
 void LevelManager::LoadLevel(const LevelInfo& level) {
     SetCurrentLevel(level);
     engine::World::Require().Scenes().LoadScene("1_Game");
 }
 
-bool LevelManager::CanLoadNextLevel() { return S().current + 1 < static_cast<int>(Levels().size()); }
+bool LevelManager::CanLoadNextLevel() { return LS().current + 1 < static_cast<int>(Levels().size()); }
 
 void LevelManager::LoadNextLevel() {
     if (!CanLoadNextLevel()) {
         engine::World::Require().Scenes().LoadScene("0_Menu");
         return;
     }
-    LoadLevel(Levels()[static_cast<std::size_t>(S().current + 1)]);
-    S().onNextLevel.Raise();
+    LoadLevel(Levels()[static_cast<std::size_t>(LS().current + 1)]);
+    LS().onNextLevel.Raise();
 }
 
 bool LevelManager::CheckNewStars(std::int32_t oldStars, std::int32_t newStars, std::int32_t number) {
@@ -86,16 +86,16 @@ void LevelManager::FinishCurrentLevel(float gameTime, bool isKilledAll, std::int
     if (CheckNewStars(oldStars, newStars, 1)) coins += TruncateToInt(f * 10.0f);
     BalanceManager::TryChangeCoins(coins);
     if (level.Stars() < newStars) level.SetStars(newStars);
-    if (CanLoadNextLevel()) Levels()[static_cast<std::size_t>(S().current + 1)].SetIsOpened(true);
+    if (CanLoadNextLevel()) Levels()[static_cast<std::size_t>(LS().current + 1)].SetIsOpened(true);
 }
 
-engine::Notification<>& LevelManager::OnNextLevel() { return S().onNextLevel; }
+engine::Notification<>& LevelManager::OnNextLevel() { return LS().onNextLevel; }
 
 void LevelManager::ResetForTests() {
-    S().levels = &S().empty;
-    S().empty.clear();
-    S().current = 0;
-    S().onNextLevel.Clear();
+    LS().levels = &LS().empty;
+    LS().empty.clear();
+    LS().current = 0;
+    LS().onNextLevel.Clear();
 }
 
 }  // namespace game::flow

@@ -10,6 +10,7 @@
 #include "game/player/Foot.h"
 #include "game/player/Player.h"
 #include "tests/support/GameState.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
@@ -24,10 +25,9 @@ using game::flow::GameManager;
 
 namespace {
 
-constexpr int kFrames = 230;
-constexpr int kSpaceAt = kFrames - 26;  // the screenshot falls just after the hit, leg stretched out
+constexpr int kKickFrames = 230;
+constexpr int kSpaceAt = kKickFrames - 26;  // the screenshot falls just after the hit, leg stretched out
 
-void Push(SDL_Event e) { SDL_PushEvent(&e); }
 
 class KickScript final : public footfall::FrameScript {
 public:
@@ -52,7 +52,7 @@ public:
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = 640;
             e.button.y = 360;
-            Push(e);
+            test::PushSdlEvent(e);
         }
         if (phase == Aim) {
             if (since == 0) {
@@ -69,13 +69,13 @@ public:
                 e.motion.x = 640;
                 e.motion.y = 360;
                 e.motion.yrel = 15;
-                Push(e);
+                test::PushSdlEvent(e);
             }
         }
         if (frame == kSpaceAt || frame == kSpaceAt + 2) {
             e.type = frame == kSpaceAt ? SDL_KEYDOWN : SDL_KEYUP;
             e.key.keysym.scancode = SDL_SCANCODE_SPACE;
-            Push(e);
+            test::PushSdlEvent(e);
         }
     }
 
@@ -104,7 +104,7 @@ TEST(KickRun, SpaceInFrontOfACrateSendsItFlying) {
     options.dataDir = (scratch / "data").string();
     const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
     options.contentDir = (fs::path(root ? root : ".") / "content").string();
-    options.frames = kFrames;
+    options.frames = kKickFrames;
     options.screenshot = shot.string();
     KickScript script;
     test::ResetGameState();

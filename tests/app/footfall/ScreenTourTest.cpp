@@ -15,6 +15,7 @@
 #include "game/ui/View.h"
 #include "tests/support/GameState.h"
 #include "tests/support/ObjectPath.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
@@ -37,7 +38,6 @@ bool Open(engine::World& w, const char* screen) {
     return v && v->IsOpened();
 }
 
-void Push(SDL_Event e) { SDL_PushEvent(&e); }
 
 void Mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -50,7 +50,7 @@ void Mouse(Uint32 type, int x, int y) {
         e.button.x = x;
         e.button.y = y;
     }
-    Push(e);
+    test::PushSdlEvent(e);
 }
 
 class Tour final : public footfall::FrameScript {
@@ -133,7 +133,7 @@ void Key(Uint32 type, SDL_Scancode code) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
-    Push(e);
+    test::PushSdlEvent(e);
 }
 
 struct Shape {

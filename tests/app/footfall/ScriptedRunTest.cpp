@@ -13,6 +13,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
@@ -26,13 +27,12 @@ using game::flow::GameManager;
 
 namespace {
 
-void Push(SDL_Event e) { SDL_PushEvent(&e); }
 
 void Key(Uint32 type, SDL_Scancode code) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
-    Push(e);
+    test::PushSdlEvent(e);
 }
 
 void MouseButton(Uint32 type, int x, int y) {
@@ -41,7 +41,7 @@ void MouseButton(Uint32 type, int x, int y) {
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = x;
     e.button.y = y;
-    Push(e);
+    test::PushSdlEvent(e);
 }
 
 void MouseMotion(int dx, int dy) {
@@ -51,7 +51,7 @@ void MouseMotion(int dx, int dy) {
     e.motion.y = 360;
     e.motion.xrel = dx;
     e.motion.yrel = dy;
-    Push(e);
+    test::PushSdlEvent(e);
 }
 
 void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -60,7 +60,7 @@ void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     e.tfinger.fingerId = id;
     e.tfinger.x = x;  // 0…1 from the left
     e.tfinger.y = y;  // 0…1 from the top
-    Push(e);
+    test::PushSdlEvent(e);
 }
 
 // The timeline: each phase starts when the previous one is done and waits its frames.
