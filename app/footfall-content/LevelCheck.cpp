@@ -140,7 +140,7 @@ void CheckLevel(engine::World& world, game::GameHost& host, const game::flow::Le
 
 }  // namespace
 
-std::vector<std::string> CheckLevels(const std::filesystem::path& content) {
+std::vector<std::string> CheckLevels(const std::filesystem::path& content, int& checked) {
     std::vector<std::string> problems;
     engine::World world;
     game::GameHost host(world, game::GameHostSettings{content});
@@ -154,6 +154,7 @@ std::vector<std::string> CheckLevels(const std::filesystem::path& content) {
     if (!std::isfinite(weakest)) weakest = 0.0f;
     const float speed = WalkSpeed(host);
     const auto& levels = game::flow::LevelManager::Levels();
+    checked = static_cast<int>(levels.size());
     if (levels.empty()) problems.push_back("the level list is empty");
     for (const auto& level : levels) CheckLevel(world, host, level, speed, weakest, problems);
     return problems;

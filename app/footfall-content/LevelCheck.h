@@ -11,7 +11,8 @@
 
 namespace footfall_content {
 
-// Throws std::runtime_error when the content itself cannot be loaded.
-std::vector<std::string> CheckLevels(const std::filesystem::path& content);
+// Throws std::runtime_error when the content itself cannot be loaded. `checked` is set to the
+// number of levels in the level list.
+std::vector<std::string> CheckLevels(const std::filesystem::path& content, int& checked);
 
 }  // namespace footfall_content

@@ -202,9 +202,10 @@ int CheckLevels(const std::filesystem::path& dir) {
         return 1;
     }
     try {
-        const std::vector<std::string> problems = footfall_content::CheckLevels(dir);
+        int checked = 0;
+        const std::vector<std::string> problems = footfall_content::CheckLevels(dir, checked);
         for (const std::string& p : problems) std::cout << p << '\n';
-        std::cout << "levels checked: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << '\n';
+        std::cout << checked << (checked == 1 ? " level" : " levels") << " checked: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << '\n';
         return problems.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "footfall-content: " << e.what() << '\n';

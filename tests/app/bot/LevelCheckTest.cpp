@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -47,10 +48,15 @@ nlohmann::json& Child(nlohmann::json& level, const std::string& name) {
     throw std::runtime_error("no child " + name);
 }
 
-TEST(LevelCheck, TheShippedLevelsCanBeFinished) {
+TEST(LevelCheck, EveryShippedLevelCanBeFinished) {
+    // Every level file the content ships is in the list the check walks.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(test::ContentDir() / "templates" / "levels"))
+        if (std::regex_match(entry.path().filename().string(), std::regex(R"(level_[0-9]+\.json)"))) ++files;
+    ASSERT_EQ(files, 60);
     const Checked c = Check(test::ContentDir());
     EXPECT_EQ(c.code, 0) << c.out;
-    EXPECT_NE(c.out.find("levels checked: 0 problems"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("60 levels checked: 0 problems"), std::string::npos) << c.out;
 }
 
 TEST(LevelCheck, AnUnreachableFinishAnEnemyOffTheMeshAndAnImpossibleTimeAreEachReported) {
@@ -94,7 +100,7 @@ TEST(LevelCheck, AnUnreachableFinishAnEnemyOffTheMeshAndAnImpossibleTimeAreEachR
     EXPECT_NE(c.out.find("level 2: the finish 'Room4_End/Finish'"), std::string::npos) << c.out;
     EXPECT_NE(c.out.find("cannot be reached from the start point"), std::string::npos) << c.out;
     EXPECT_NE(c.out.find("level 3: GameTime 1 s is shorter than the"), std::string::npos) << c.out;
-    EXPECT_NE(c.out.find("levels checked: 3 problems"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("60 levels checked: 3 problems"), std::string::npos) << c.out;
 }
 
 }  // namespace
