@@ -6,7 +6,12 @@
 
 namespace engine::physics {
 
-Collider::~Collider() = default;
+// A record made ahead (PhysicsWorld::Prepare) for a collider that never became active has no
+// destroy hook to forget it.
+Collider::~Collider() {
+    if (_record)
+        if (auto* impl = internal::PhysicsWorldImpl::For(GetWorld())) impl->ColliderDestroyed(*this);
+}
 
 WorldShape Collider::GetWorldShape() const {
     const Transform& t = GetTransform();

@@ -34,6 +34,8 @@ PhysicsWorld::~PhysicsWorld() { LeaveWorld(); }
 
 void PhysicsWorld::WorldDestroyed() { _impl->ForgetWorld(); }
 
+void PhysicsWorld::Prepare(Object& root) { _impl->Prepare(root); }
+
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
     internal::PhysicsWorldImpl* impl = internal::PhysicsWorldImpl::For(world);
     return impl ? &impl->Owner() : nullptr;

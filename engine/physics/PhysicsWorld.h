@@ -25,6 +25,7 @@
 #include <span>
 
 namespace engine {
+class Object;
 class World;
 }
 
@@ -76,6 +77,12 @@ public:
     int OverlapSphere(const glm::vec3& centre, float radius, std::span<Collider*> results,
                       std::uint32_t layerMask = kAllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Makes the records, shapes and Bullet bodies of the colliders and bodies under root now,
+    // active or not, with no hook run: switching them on later in play (a pooled bullet's first
+    // flight, a door's pieces) then allocates nothing. They join the simulation only when they
+    // become live, in the same order as without it.
+    void Prepare(Object& root);
 
     // --- Debug view ---------------------------------------------------------------------------
     // Wireframes of what `what` selects (DebugDrawBits) into out; returns the count written.

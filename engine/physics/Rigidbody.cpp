@@ -39,7 +39,11 @@ void Accumulate(glm::vec3& force, glm::vec3& acceleration, glm::vec3& impulse, g
 
 }  // namespace
 
-Rigidbody::~Rigidbody() = default;
+// As for colliders: a record made ahead for a body that never became active.
+Rigidbody::~Rigidbody() {
+    if (_record)
+        if (auto* impl = PhysicsWorldImpl::For(GetWorld())) impl->BodyDestroyed(*this);
+}
 
 glm::vec3 Rigidbody::Velocity() const {
     return InSimulation() ? ToGlm(_record->body->getLinearVelocity()) : glm::vec3(0.0f);

@@ -2,12 +2,18 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace game::combat {
 
 void BrokenObject::OnCreate() {
-    for (auto& part : Parts)
-        if (engine::physics::Rigidbody* body = part.Get()) body->GetObject().SetActive(false);
+    auto* physics = engine::physics::PhysicsWorld::Find(GetWorld());
+    for (auto& part : Parts) {
+        engine::physics::Rigidbody* body = part.Get();
+        if (!body) continue;
+        body->GetObject().SetActive(false);
+        if (physics) physics->Prepare(body->GetObject());  // the smash then allocates nothing
+    }
 }
 
 void BrokenObject::Smash(engine::physics::Rigidbody& owner) {

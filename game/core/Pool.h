@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/data/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/IPool.h"
 #include "game/core/PoolElement.h"
 
@@ -109,6 +110,8 @@ private:
         }
         element->InitPoolElement(this);
         element->ReturnToPool();
+        // Its first flight then allocates nothing.
+        if (auto* physics = engine::physics::PhysicsWorld::Find(container->GetWorld())) physics->Prepare(*root);
         return element;
     }
 

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/combat/Entity.h"
 #include "game/core/PoolStorage.h"
@@ -58,6 +59,7 @@ void Weapon::Prepare() {
         engine::World::HookBatch batch(GetWorld());
         if (engine::Object* copy = dropTemplate->Instantiate(GetWorld())) {
             copy->SetActive(false);
+            if (auto* physics = engine::physics::PhysicsWorld::Find(GetWorld())) physics->Prepare(*copy);
             _dropCopy = copy;
         }
     }

@@ -65,6 +65,8 @@ public:
 
     // Settles pending joins, leaves and shape rebuilds.
     void Flush();
+    // See PhysicsWorld::Prepare.
+    void Prepare(Object& root);
     void Step(float dt);
     void ForgetContacts();
 
@@ -106,6 +108,9 @@ private:
     ColliderRecord& RecordFor(Collider& c);
     void MakeRoomForRecords();
     BodyRecord& RecordFor(Rigidbody& b);
+    ColliderRecord& UnnumberedRecordFor(Collider& c);
+    BodyRecord& UnnumberedRecordFor(Rigidbody& b);
+    void MakeBulletBody(BodyRecord& b);
     void MarkPending(ColliderRecord& c);
     void MarkPending(BodyRecord& b);
     void AddLive(ColliderRecord& c);

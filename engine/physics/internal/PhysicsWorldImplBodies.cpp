@@ -92,6 +92,15 @@ void PhysicsWorldImpl::Unpark(BodyRecord& b) {
     b.parked = false;
 }
 
+// Shape, mass and the rest are set by each rebuild.
+void PhysicsWorldImpl::MakeBulletBody(BodyRecord& b) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
+    info.m_friction = 0.6f;
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+    b.body->setUserIndex(kBodyIndex);
+}
+
 void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     DisconnectJoints(b);
     Transform& t = b.object->GetTransform();
@@ -189,15 +198,8 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         }
     }
 
+    if (!b.body) MakeBulletBody(b);
     btRigidBody* body = b.body.get();
-    if (!body) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_friction = 0.6f;
-        b.body = std::make_unique<btRigidBody>(info);
-        body = b.body.get();
-        body->setUserPointer(&b);
-        body->setUserIndex(kBodyIndex);
-    }
     const bool wasInBullet = b.inBullet;
     const btVector3 keepVelocity = wasInBullet ? body->getLinearVelocity() : btVector3(0, 0, 0);
     const btVector3 keepSpin = wasInBullet ? body->getAngularVelocity() : btVector3(0, 0, 0);

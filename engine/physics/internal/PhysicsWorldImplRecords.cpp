@@ -31,16 +31,31 @@ void PhysicsWorldImpl::MakeRoomForRecords() {
     _contacts.Reserve(_bodies.size());
 }
 
+// A record is numbered when its component first joins, not when it is made: pairs are reported
+// in the order of their ids, whether or not the record was made ahead by Prepare.
 ColliderRecord& PhysicsWorldImpl::RecordFor(Collider& c) {
+    ColliderRecord& rec = UnnumberedRecordFor(c);
+    if (rec.id == 0) {
+        rec.id = _nextId++;
+        if (rec.character) rec.body->id = _nextId++;
+    }
+    return rec;
+}
+
+BodyRecord& PhysicsWorldImpl::RecordFor(Rigidbody& b) {
+    BodyRecord& rec = UnnumberedRecordFor(b);
+    if (rec.id == 0) rec.id = _nextId++;
+    return rec;
+}
+
+ColliderRecord& PhysicsWorldImpl::UnnumberedRecordFor(Collider& c) {
     if (c._record) return *c._record;
     auto rec = std::make_unique<ColliderRecord>();
-    rec->id = _nextId++;
     rec->component = &c;
     rec->character = dynamic_cast<CharacterBody*>(&c);
     c._record = rec.get();
     if (rec->character) {
         auto body = std::make_unique<BodyRecord>();
-        body->id = _nextId++;
         body->character = rec.get();
         body->object = &c.GetObject();
         body->solids.reserve(1);
@@ -52,10 +67,9 @@ ColliderRecord& PhysicsWorldImpl::RecordFor(Collider& c) {
     return *c._record;
 }
 
-BodyRecord& PhysicsWorldImpl::RecordFor(Rigidbody& b) {
+BodyRecord& PhysicsWorldImpl::UnnumberedRecordFor(Rigidbody& b) {
     if (b._record) return *b._record;
     auto rec = std::make_unique<BodyRecord>();
-    rec->id = _nextId++;
     rec->component = &b;
     rec->object = &b.GetObject();
     rec->solids.reserve(1);  // a ragdoll's bone gets its collider at the death
@@ -63,6 +77,19 @@ BodyRecord& PhysicsWorldImpl::RecordFor(Rigidbody& b) {
     _bodies.push_back(std::move(rec));
     MakeRoomForRecords();
     return *b._record;
+}
+
+void PhysicsWorldImpl::Prepare(Object& root) {
+    for (const auto& comp : root.Components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+            ColliderRecord& rec = UnnumberedRecordFor(*c);
+            if (!rec.shape && !rec.character) BuildShape(rec, c->GetWorldShape());
+        } else if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) {
+            BodyRecord& rec = UnnumberedRecordFor(*b);
+            if (!rec.body) MakeBulletBody(rec);
+        }
+    }
+    for (Transform* child : root.GetTransform().Children()) Prepare(child->GetObject());
 }
 
 void PhysicsWorldImpl::MarkPending(ColliderRecord& c) {
