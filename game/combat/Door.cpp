@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/combat/Entity.h"
 #include "game/options/VibrationManager.h"
 #include "game/player/Player.h"
@@ -14,6 +15,9 @@ namespace game::combat {
 
 void Door::OnCreate() {
     if (engine::physics::Rigidbody* body = Rigidbody.Get()) body->isKinematic = true;
+    // The pieces wait inactive until the door shatters; the shattering then allocates nothing.
+    if (BrokenObject* broken = Broken.Get())
+        if (auto* physics = engine::physics::PhysicsWorld::Find(GetWorld())) physics->Prepare(broken->GetObject());
 }
 
 bool Door::TryDamage(DamageInfo damageInfo, float& releasedDamage) {
