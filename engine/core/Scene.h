@@ -14,6 +14,9 @@ public:
     const std::string& Name() const { return _name; }
     int BuildIndex() const { return _buildIndex; }
     const std::vector<Transform*>& Roots() const { return _roots; }
+    // Room for `more` roots on top of the room there is: objects that leave a parent for the
+    // scene's root in play (a pool's elements handed out) then do not grow the list.
+    void ReserveRoots(std::size_t more) { _roots.reserve(_roots.capacity() + more); }
 
 private:
     friend class World;

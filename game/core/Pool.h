@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/data/Template.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -33,6 +34,8 @@ public:
         : Template(std::move(templ)) {
         Container = CreatePoolContainer(localParent, "Container (" + Template->Name() + ")");
         Elements.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        // Elements are mostly handed out to the scene's root.
+        if (engine::Scene* scene = Container->GetScene()) scene->ReserveRoots(Elements.capacity());
         for (T* element : CreateElements(count))
             if (element) Elements.emplace_back(element);
         IsLimited = isLimited;

@@ -493,3 +493,22 @@ TEST_F(WeaponTest, SteadyFiringAllocatesNothing) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(weapon->ammo, 0);
 }
+
+// The pool's bullets are made with their physics: the first flight of each allocates nothing, not
+// only the flights of a gun long in use.
+TEST_F(WeaponTest, TheFirstShotsAllocateNothing) {
+    Target({0, 1, 8});
+    const engine::data::TemplateRef gun = Template("templates/gun.json", Gun(R"("ammo": 100, "shootCount": 5, "spreadRadius": 4)"));
+    hand->PrepareItems(gun, 1);  // as for a pickup of the level
+    ASSERT_TRUE(hand->TrySetItem(gun));
+    hand->CurrentItem()->GetComponent<Weapon>()->UseRandom(random);
+    w.Step(1);
+    for (int i = 0; i < 64; ++i) vibrator.Pulse(1, 1);  // room for the test's record of the pulses
+    vibrator.Clear();
+    const std::uint64_t start = engine::AllocationCounter::ThisThread();
+    ASSERT_TRUE(StepUntil([&] { return vibrator.Pulses().size() >= 40; }, 300));
+    w.Step(20);  // the last bullets land
+    const std::uint64_t allocations = engine::AllocationCounter::ThisThread() - start;
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    EXPECT_EQ(allocations, 0u) << "the first 40 of the pool's 50 bullets flew";
+}
