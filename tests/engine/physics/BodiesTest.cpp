@@ -362,3 +362,42 @@ TEST(Joints, AConeTwistJointHoldsTwoBodiesTogetherWithinItsCone) {
 }
 
 }  // namespace
+
+// Records made ahead for objects under an inactive parent: the first activation behaves as
+// without them (a box falls and lands as its unprepared twin does), nothing joins the simulation
+// before it, and one destroyed without ever being active leaves nothing behind.
+TEST(Prepare, APreparedBodyActsAsAnUnpreparedOneAndOneNeverActiveIsForgotten) {
+    PhysicsTestWorld w;
+    w.Box("Floor", {0, 0, 0}, {20, 1, 20});
+    auto hidden = [&](const char* name, float x) {
+        Object* parent = w.CreateObject(name);
+        parent->SetActive(false);
+        Object* o = w.CreateObject("Box", &parent->GetTransform());
+        o->GetTransform().SetPosition({x, 3, 0});
+        o->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        o->AddComponent<Rigidbody>();
+        return parent;
+    };
+    Object* plain = hidden("Plain", -3);
+    Object* prepared = hidden("Prepared", 3);
+    Object* never = hidden("Never", 0);
+    w.Step(1);
+    const std::size_t colliders = w.physics.ColliderCount();
+    w.physics.Prepare(*prepared);
+    w.physics.Prepare(*never);
+    w.Step(1);
+    EXPECT_EQ(w.physics.ColliderCount(), colliders);
+    EXPECT_EQ(w.physics.BodyCount(), 0u);
+    w.DestroyImmediate(never);
+    w.Step(1);
+
+    plain->SetActive(true);
+    prepared->SetActive(true);
+    w.Step(100);
+    EXPECT_EQ(w.physics.BodyCount(), 2u);
+    const glm::vec3 a = plain->GetTransform().GetChild(0)->Position();
+    const glm::vec3 b = prepared->GetTransform().GetChild(0)->Position();
+    EXPECT_NEAR(a.y, 1.0f, 0.05f) << "on the floor";
+    EXPECT_FLOAT_EQ(b.y, a.y);
+    EXPECT_NEAR(b.x, -a.x, 1e-4f);
+}
