@@ -74,6 +74,10 @@ void GameView::RefreshView() { SetButtonShown(engine::services::Services::Ads().
 void GameView::OnClick_RewardingGetRandomWeapon() {
     SetButtonShown(false);
     StopAllRoutines();
+    // The pickup a reward took is made again now, as the video opens, so the reward's own frame
+    // in play makes none.
+    for (std::size_t i = 0; i < _pickups.size(); ++i)
+        if (!_pickups[i]) PreparePickup(i);
     engine::Ref<GameView> self = this;
     engine::services::Services::Ads().ShowRewardedVideo([self](bool complete) {
         if (GameView* view = self.Get()) view->OnRewardComplete(complete);
@@ -91,7 +95,7 @@ void GameView::OnRewardComplete(bool complete) {
             if (engine::Object* waiting = index < _pickups.size() ? _pickups[index].Get() : nullptr) {
                 waiting->GetTransform().SetPositionAndRotation(p->GetTransform().Position(), unturned);
                 waiting->SetActive(true);
-                PreparePickup(index);
+                _pickups[index] = nullptr;
             } else {
                 weapon->Instantiate(GetWorld(), p->GetTransform().Position(), unturned);
             }

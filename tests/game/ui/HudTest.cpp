@@ -342,7 +342,9 @@ TEST_F(Offer, APauseHoldsTheDelayButNotTheAvailabilityAndAVideoGivesAGunAndAnEve
     ads.ScriptRewarded({true, false});
     v->OnClick_RewardingGetRandomWeapon();
     EXPECT_FALSE(Shown(v));
+    const std::size_t objects = w.ObjectCount();
     w.Step(2);
+    EXPECT_EQ(w.ObjectCount(), objects) << "the gun given was made ahead, and its replacement waits for the next video";
     engine::Object* given = w.Find("PistolPickup(Clone)");
     ASSERT_NE(given, nullptr) << "a completed video drops a gun";
     EXPECT_EQ(given->GetTransform().Position(), glm::vec3(4.0f, 0.0f, 9.0f));
@@ -357,6 +359,7 @@ TEST_F(Offer, APauseHoldsTheDelayButNotTheAvailabilityAndAVideoGivesAGunAndAnEve
     w.Step(65);
     EXPECT_TRUE(Shown(v));
     v->OnClick_RewardingGetRandomWeapon();  // closed early this time
+    EXPECT_GT(w.ObjectCount(), objects) << "the replacement is made as the video opens";
     w.Step(2);
     EXPECT_EQ(analytics.Events().size(), 1u) << "a skipped video gives nothing";
     w.Step(60 * 8 + 5);
