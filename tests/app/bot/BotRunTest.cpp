@@ -23,6 +23,7 @@ namespace {
 struct Played {
     int code = -1;
     std::vector<std::string> lines;  // stdout
+    std::string log;                 // stderr
 
     nlohmann::json Report() const {
         if (lines.empty()) return nlohmann::json();
@@ -37,7 +38,10 @@ struct Played {
 };
 
 Played Footfall(const std::string& args, const fs::path& data) {
-    const std::string command = std::string(FOOTFALL_EXECUTABLE) + " --headless --data-dir '" + data.string() + "' " + args + " 2>/dev/null";
+    fs::create_directories(data);
+    const fs::path log = data / "stderr.log";
+    const std::string command =
+        std::string(FOOTFALL_EXECUTABLE) + " --headless --data-dir '" + data.string() + "' " + args + " 2>'" + log.string() + "'";
     Played run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -53,7 +57,15 @@ Played Footfall(const std::string& args, const fs::path& data) {
     }
     const int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.log = test::ReadBytes(log);
     return run;
+}
+
+// The game's frame statistics line ("Frames: frame time ...; N heap allocations per frame ...").
+std::string FramesLine(const std::string& log) {
+    const std::size_t at = log.find("Frames: frame time");
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
 }
 
 TEST(BotRun, FinishesEveryShippedLevelOnThreeSeeds) {
@@ -73,6 +85,28 @@ TEST(BotRun, FinishesEveryShippedLevelOnThreeSeeds) {
             EXPECT_GT(report["time"].get<double>(), 2.0);
             EXPECT_GT(report["kicks"].get<int>() + report["shots"].get<int>(), 0) << "it fought its way through";
         }
+    }
+}
+
+// One level in ten, through the executable as a player gets it, videos and all: each is finished,
+// and no thread but the main one allocates once the warm-up is over. (The main thread still
+// allocates in the frames a random-gun video opens and pays out, so its count is not held here.)
+TEST(BotRun, OneLevelInTenIsFinished) {
+    const std::regex counts(R"(heap allocations per frame over frames [0-9]+-[0-9]+ \(main thread; ([0-9.e+-]+) in other threads; )");
+    for (int level = 1; level <= 60; level += 10) {
+        SCOPED_TRACE("level " + std::to_string(level) + " seed 1");
+        test::TempDir data("footfall-bot-sample");
+        const Played run = Footfall("--level " + std::to_string(level) + " --bot --seed 1", data.Path());
+        ASSERT_EQ(run.code, 0) << run.log;
+        const nlohmann::json report = run.Report();
+        ASSERT_TRUE(report.is_object()) << (run.lines.empty() ? "no output" : run.lines.back());
+        EXPECT_EQ(report["level"], level);
+        EXPECT_EQ(report["result"], "finished") << report.dump();
+
+        const std::string frames = FramesLine(run.log);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(frames, m, counts)) << "no allocation counts in the frame statistics:\n" << run.log;
+        EXPECT_EQ(std::stod(m[1].str()), 0.0) << "other threads allocated during steady play:\n" << frames;
     }
 }
 
