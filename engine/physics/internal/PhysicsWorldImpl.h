@@ -117,6 +117,15 @@ private:
     void RemoveLive(ColliderRecord& c);
     void AddLive(BodyRecord& b);
     void RemoveLive(BodyRecord& b);
+    // A record joining: live, counted among the live ones, and due at the next flush.
+    template <class Record>
+    void GoLive(Record& r) {
+        r.live = true;
+        AddLive(r);
+        MarkPending(r);
+    }
+    // A body leaving: no longer live, out of the live list and out of Bullet.
+    void LeaveBullet(BodyRecord& b);
 
     void PlaceCollider(ColliderRecord& c);
     void Detach(ColliderRecord& c);

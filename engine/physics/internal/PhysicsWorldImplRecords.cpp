@@ -138,18 +138,17 @@ void PhysicsWorldImpl::ColliderCreated(Collider& c) {
     if (!rec.live) MarkPending(rec);  // the flush builds its shape
 }
 
+void PhysicsWorldImpl::LeaveBullet(BodyRecord& b) {
+    b.live = false;
+    RemoveLive(b);
+    RemoveFromBullet(b);
+}
+
 void PhysicsWorldImpl::ColliderEnabled(Collider& c) {
     ColliderRecord& rec = RecordFor(c);
     if (rec.live) return;
-    rec.live = true;
-    AddLive(rec);
-    MarkPending(rec);
-    if (rec.character) {
-        BodyRecord& b = *rec.body;
-        b.live = true;
-        AddLive(b);
-        MarkPending(b);
-    }
+    GoLive(rec);
+    if (rec.character) GoLive(*rec.body);
 }
 
 void PhysicsWorldImpl::ColliderDisabled(Collider& c) {
@@ -158,10 +157,7 @@ void PhysicsWorldImpl::ColliderDisabled(Collider& c) {
     rec.live = false;
     RemoveLive(rec);
     if (rec.character) {
-        BodyRecord& b = *rec.body;
-        b.live = false;
-        RemoveLive(b);
-        RemoveFromBullet(b);
+        LeaveBullet(*rec.body);
         _contacts.Forget(rec);
         return;
     }
@@ -192,17 +188,13 @@ void PhysicsWorldImpl::ColliderDestroyed(Collider& c) {
 void PhysicsWorldImpl::BodyEnabled(Rigidbody& b) {
     BodyRecord& rec = RecordFor(b);
     if (rec.live) return;
-    rec.live = true;
-    AddLive(rec);
-    MarkPending(rec);
+    GoLive(rec);
 }
 
 void PhysicsWorldImpl::BodyDisabled(Rigidbody& b) {
     if (!b._record || !b._record->live) return;
     BodyRecord& rec = *b._record;
-    rec.live = false;
-    RemoveLive(rec);
-    RemoveFromBullet(rec);
+    LeaveBullet(rec);
     ReleaseColliders(rec);
 }
 
