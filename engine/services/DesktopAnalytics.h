@@ -3,10 +3,13 @@
 // folder), written at once with a single append so lines never interleave:
 //   {"time":"2026-05-01T10:00:00.123Z","event":"game_level_finish","parameters":{"level":3,"time":41.5}}
 // "time" is UTC with milliseconds; "parameters" appears only when the event was reported with
-// them, members in the order given. A write that fails is logged and the event dropped.
+// them, members in the order given (a repeated name keeps its first place and its last value).
+// A write that fails is logged and the event dropped. The line is composed in text kept from
+// event to event, so reporting in play allocates nothing once that text has grown to fit.
 #include "engine/services/AnalyticsService.h"
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace engine::services {
@@ -15,7 +18,10 @@ class DesktopAnalytics final : public AnalyticsService {
 public:
     static constexpr std::string_view kFileName = "events.jsonl";
 
-    explicit DesktopAnalytics(std::filesystem::path file) : _file(std::move(file)) {}
+    explicit DesktopAnalytics(std::filesystem::path file);
+    ~DesktopAnalytics() override;
+    DesktopAnalytics(DesktopAnalytics&&) noexcept;
+    DesktopAnalytics& operator=(DesktopAnalytics&&) noexcept;
     static DesktopAnalytics InFolder(const std::filesystem::path& dataFolder) { return DesktopAnalytics(dataFolder / kFileName); }
 
     void Report(std::string_view eventName) override;
@@ -24,8 +30,10 @@ public:
     const std::filesystem::path& File() const { return _file; }
 
 private:
+    struct Line;
     void Write(std::string_view eventName, const NamedValues* parameters);
     std::filesystem::path _file;
+    std::unique_ptr<Line> _line;
 };
 
 }  // namespace engine::services

@@ -1,11 +1,15 @@
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/services/DesktopAnalytics.h"
+#include "engine/services/ServiceJson.h"
 #include "engine/services/testing/RecordingAnalytics.h"
 #include "tests/engine/services/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -45,6 +49,44 @@ TEST(DesktopAnalytics, AppendsOneJsonLinePerEventWithParametersInTheOrderGiven) 
     EXPECT_EQ(lines[3].substr(lines[3].find("\"event\"")), R"("event":"review_send","parameters":{"stars":5}})");
     const auto mixed = nlohmann::ordered_json::parse(lines[4]);
     EXPECT_EQ(mixed["parameters"].dump(), R"({"zeta":"text with \"quotes\"\n","alpha":true,"empty":true})");
+}
+
+// The line is composed value by value; each must read as the whole document would dump.
+TEST(DesktopAnalytics, LinesReadAsTheWholeDocumentDumpedAndASecondReportAllocatesNothing) {
+    using engine::services::ToJson;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* event;
+        NamedValues parameters;
+    } cases[] = {
+        {"numbers", {{"a", 0.1f}, {"b", 41.1f}, {"c", 3.0f}, {"d", -0.0f}, {"e", 1e20f}, {"f", 1e-7f}, {"g", 123456.789f}}},
+        {"not_finite", {{"nan", nan}, {"inf", inf}, {"minus_inf", -inf}}},
+        {"integers", {{"min", std::numeric_limits<std::int32_t>::min()}, {"max", std::numeric_limits<std::int32_t>::max()}, {"zero", 0}}},
+        {"text", {{"escaped", "tab\t nul\x01 \"q\" back\\slash \x7f"}, {"cyrillic", "\xd0\x9f\xd1\x80\xd0\xb8"}, {"broken", "a\xff\xfe b\xc3"}}},
+        {"kinds", {{"yes", true}, {"no", false}, {"none", nullptr}, {"empty", ""}}},
+        {"repeated", {{"x", 1}, {"y", 2}, {"x", 3}, {"z", 4}, {"y", 5}}},
+        {"no_parameters", {}},
+        {"name \"quoted\"\n", {{"key \"q\"", 1}}},
+    };
+    services_test::TempDir dir;
+    DesktopAnalytics analytics = DesktopAnalytics::InFolder(dir.Path());
+    for (const auto& c : cases) analytics.Report(c.event, c.parameters);
+    const auto lines = Lines(services_test::ReadBytes(dir / std::string(DesktopAnalytics::kFileName)));
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        nlohmann::ordered_json whole{{"event", cases[i].event}};
+        whole["parameters"] = ToJson(cases[i].parameters);
+        const std::string expected = whole.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).substr(1);
+        EXPECT_EQ(lines[i].substr(lines[i].find("\"event\"")), expected) << cases[i].event;
+    }
+
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    const NamedValues keys{{"level", 12}, {"time", 33.25f}};
+    analytics.Report("ad_get_random_weapon", keys);
+    const std::uint64_t before = engine::AllocationCounter::ThisThread();
+    analytics.Report("ad_get_random_weapon", keys);
+    analytics.Report("game_open_shop");
+    EXPECT_EQ(engine::AllocationCounter::ThisThread() - before, 0u) << "events reported in play go to the heap";
 }
 
 TEST(DesktopAnalytics, AnUnwritableFileDropsTheEventWithALogLineAndNoException) {
