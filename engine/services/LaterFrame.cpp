@@ -3,37 +3,25 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
-#include <cstdint>
-#include <memory>
-
 namespace engine::services {
 namespace {
 
-struct Deferred {
-    MainThreadQueue* queue;
-    std::uint64_t frame;
-    bool waited = false;
-    std::function<void()> work;
-
-    void operator()() {
-        if (!waited && World::Current() && Time::FrameCount() == frame) {
-            waited = true;
-            queue->Post(std::move(*this));
-            return;
-        }
-        work();
-    }
-};
+bool StillInFrame(std::uint64_t frame) { return World::Current() && Time::FrameCount() == frame; }
 
 }  // namespace
 
 void PostOnLaterFrame(MainThreadQueue& queue, std::function<void()> work) {
-    if (!work) return;
-    if (!World::Current()) {
+    if (!World::Current())
         queue.Post(std::move(work));
-        return;
-    }
-    queue.Post(Deferred{&queue, Time::FrameCount(), false, std::move(work)});
+    else
+        queue.PostHeld(&StillInFrame, Time::FrameCount(), std::move(work));
+}
+
+void PostOnLaterFrame(MainThreadQueue& queue, std::function<void(bool)> answer, bool value) {
+    if (!World::Current())
+        queue.PostHeld(nullptr, 0, std::move(answer), value);
+    else
+        queue.PostHeld(&StillInFrame, Time::FrameCount(), std::move(answer), value);
 }
 
 }  // namespace engine::services

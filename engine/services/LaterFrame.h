@@ -11,5 +11,7 @@
 namespace engine::services {
 
 void PostOnLaterFrame(MainThreadQueue& queue, std::function<void()> work);
+// answer(value) the same way; the answer is posted as it came, with no new function made around it.
+void PostOnLaterFrame(MainThreadQueue& queue, std::function<void(bool)> answer, bool value);
 
 }  // namespace engine::services

@@ -12,6 +12,7 @@
 // make their own queue to keep their deliveries apart.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -22,7 +23,7 @@ class MainThreadQueue {
 public:
     using Clock = std::chrono::steady_clock;
 
-    MainThreadQueue() = default;
+    MainThreadQueue();
     MainThreadQueue(const MainThreadQueue&) = delete;
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
@@ -31,6 +32,13 @@ public:
     void Post(std::function<void()> work);
     // Due once `delay` of real time has passed (measured on the steady clock).
     void PostAfter(Clock::duration delay, std::function<void()> work);
+
+    // Held back by the first pump that finds hold(holdArg) true, then run by the next one
+    // (LaterFrame.h). An answer is called with its value; it is kept as it came, so posting one
+    // allocates nothing where wrapping it with its value in a new function would.
+    using Hold = bool (*)(std::uint64_t);
+    void PostHeld(Hold hold, std::uint64_t holdArg, std::function<void()> work);
+    void PostHeld(Hold hold, std::uint64_t holdArg, std::function<void(bool)> answer, bool value);
 
     // Runs the due continuations; returns how many ran. A pump from inside a continuation does nothing.
     std::size_t Pump();
@@ -42,7 +50,12 @@ private:
     struct Item {
         Clock::time_point due;
         std::function<void()> work;
+        std::function<void(bool)> answer;  // run with value instead of work
+        bool value = false;
+        Hold hold = nullptr;
+        std::uint64_t holdArg = 0;
     };
+    void Add(Item item);
     mutable std::mutex _mutex;
     std::vector<Item> _items;   // posting order
     std::vector<Item> _running;  // reused by Pump

@@ -45,7 +45,7 @@ void ScriptedAds::ShowRewardedVideo(std::function<void(bool)> onComplete) {
     } else {
         Log().info("Advertising: no rewarded video ready (scripted)");
     }
-    if (onComplete) PostOnLaterFrame(_queue, [onComplete = std::move(onComplete), watched] { onComplete(watched); });
+    if (onComplete) PostOnLaterFrame(_queue, std::move(onComplete), watched);
 }
 
 }  // namespace engine::services

@@ -54,7 +54,7 @@ public:
         if (onClosed) PostOnLaterFrame(MainThreadQueue::Main(), std::move(onClosed));
     }
     void ShowRewardedVideo(std::function<void(bool)> onComplete) override {
-        if (onComplete) PostOnLaterFrame(MainThreadQueue::Main(), [onComplete = std::move(onComplete)] { onComplete(false); });
+        if (onComplete) PostOnLaterFrame(MainThreadQueue::Main(), std::move(onComplete), false);
     }
     bool IsRewardedVideoAvailable() override { return false; }
 };

@@ -1,3 +1,4 @@
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/services/DesktopAds.h"
 #include "engine/services/Services.h"
@@ -94,6 +95,23 @@ TEST(ScriptedAds, PlaysTheScriptedOutcomesInOrderThenTheDefaultAndRefusesWhenUna
     EXPECT_EQ(ads.OutcomesLeft(), 0u);
     ads.ShowInterstitial();
     EXPECT_EQ(ads.InterstitialCount(), 1);
+}
+
+// The random-gun offer asks for its videos in play.
+TEST(ScriptedAds, AVideoAndItsAnswerTakeNothingFromTheHeap) {
+    MainThreadQueue queue;
+    ScriptedAds ads(ScriptedAds::Mode::Watch, queue);
+    ads.ScriptRewarded({false});
+    std::vector<bool> outcomes;
+    outcomes.reserve(4);
+    ads.ShowRewardedVideo([&outcomes](bool w) { outcomes.push_back(w); });
+    queue.Pump();
+    ASSERT_TRUE(engine::AllocationCounter::Installed());
+    const std::uint64_t before = engine::AllocationCounter::ThisThread();
+    ads.ShowRewardedVideo([&outcomes](bool w) { outcomes.push_back(w); });
+    queue.Pump();
+    EXPECT_EQ(engine::AllocationCounter::ThisThread() - before, 0u);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
 }
 
 TEST(Services, StandInsAreHarmlessAndAScopePutsBackWhatWasInstalled) {
