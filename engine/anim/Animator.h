@@ -63,6 +63,10 @@ public:
     // An unknown state or layer logs a warning and changes nothing.
     void Play(std::string_view state, int layer = -1, std::optional<float> normalizedTime = std::nullopt);
 
+    // Binds the controller now rather than at the first evaluation or query, so that an animator
+    // made ahead and inactive allocates nothing when it first plays.
+    void Prepare() { Bound(); }
+
     // --- State of the layers (as of the last evaluation) ----------------------------------------
     int LayerCount() const;
     // The state playing on layer; "" for a layer that does not exist.

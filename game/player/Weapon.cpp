@@ -52,7 +52,7 @@ void Weapon::OnStart() {
 
 void Weapon::Prepare() {
     if (!_pool) _pool = core::PoolStorage::CreatePool<Bullet>(50, bulletTemplate, false);
-    if (const engine::anim::Animator* animator = Animator.Get()) animator->CurrentStateName(0);  // binds the controller
+    if (engine::anim::Animator* animator = Animator.Get()) animator->Prepare();
     OnChangedAmmo.Reserve(2);  // the ammunition bar's subscription
     if (auto* flash = particleSystem.Get()) flash->Reserve();
     if (dropTemplate && !_dropCopy) {

@@ -1,8 +1,10 @@
 #include "game/ui/GameView.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -31,7 +33,10 @@ void GameView::OnCreate() {
 void GameView::OnStart() {
     if (!_run.Active()) return;
     _pickups.resize(weapons.size());
-    for (std::size_t i = 0; i < weapons.size(); ++i) PreparePickup(i);
+    for (std::size_t i = 0; i < weapons.size(); ++i) {
+        _pickups[i].reserve(kPickupsAhead);
+        for (int n = 0; n < kPickupsAhead; ++n) PreparePickup(i);
+    }
     // The button's labels are laid out while it waits hidden, so that its first showing in play
     // neither rasterises glyphs nor grows their lists.
     if (engine::ui::Button* button = randomWeaponButton.Get()) {
@@ -53,7 +58,12 @@ void GameView::PreparePickup(std::size_t index) {
         if (!pickup) return;
         pickup->SetActive(false);
     }
-    _pickups[index] = pickup;
+    // Its trigger's physics and its animation's tables are made now, not when a reward shows it.
+    if (auto* physics = engine::physics::PhysicsWorld::Find(GetWorld())) physics->Prepare(*pickup);
+    std::vector<engine::anim::Animator*> animators;
+    pickup->GetComponentsInChildren(animators, true);
+    for (engine::anim::Animator* animator : animators) animator->Prepare();
+    _pickups[index].push_back(pickup->GetRef());
     player::WeaponCollectable* collectable = pickup->GetComponent<player::WeaponCollectable>();
     if (player::Hand* hand = p->GetObject().GetComponent<player::Hand>(); hand && collectable)
         hand->PrepareItems(collectable->WeaponTemplate, 1);
@@ -74,10 +84,6 @@ void GameView::RefreshView() { SetButtonShown(engine::services::Services::Ads().
 void GameView::OnClick_RewardingGetRandomWeapon() {
     SetButtonShown(false);
     StopAllRoutines();
-    // The pickup a reward took is made again now, as the video opens, so the reward's own frame
-    // in play makes none.
-    for (std::size_t i = 0; i < _pickups.size(); ++i)
-        if (!_pickups[i]) PreparePickup(i);
     engine::Ref<GameView> self = this;
     engine::services::Services::Ads().ShowRewardedVideo([self](bool complete) {
         if (GameView* view = self.Get()) view->OnRewardComplete(complete);
@@ -92,15 +98,22 @@ void GameView::OnRewardComplete(bool complete) {
         const engine::data::TemplateRef& weapon = weapons[index];
         if (weapon) {
             const engine::math::Quaternion unturned(1.0f, 0.0f, 0.0f, 0.0f);
-            if (engine::Object* waiting = index < _pickups.size() ? _pickups[index].Get() : nullptr) {
+            engine::Object* waiting = nullptr;
+            if (index < _pickups.size())
+                while (!waiting && !_pickups[index].empty()) {
+                    waiting = _pickups[index].back().Get();
+                    _pickups[index].pop_back();
+                }
+            if (waiting) {
                 waiting->GetTransform().SetPositionAndRotation(p->GetTransform().Position(), unturned);
                 waiting->SetActive(true);
-                _pickups[index] = nullptr;
             } else {
                 weapon->Instantiate(GetWorld(), p->GetTransform().Position(), unturned);
             }
-            const std::int32_t level = flow::LevelManager::HasCurrentLevel() ? flow::LevelManager::CurrentLevel().Number : 0;
-            services::EventManager::Send("ad_get_random_weapon", {{"level", level}, {"time", flow::GameManager::GameTime()}});
+            // The event's values are changed in place: its list was made with the view.
+            _rewardEvent[0].value = flow::LevelManager::HasCurrentLevel() ? flow::LevelManager::CurrentLevel().Number : 0;
+            _rewardEvent[1].value = flow::GameManager::GameTime();
+            services::EventManager::Send("ad_get_random_weapon", _rewardEvent);
         }
     }
     StartRoutine(Refresh(nextDelay));

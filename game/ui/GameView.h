@@ -5,9 +5,11 @@
 // plays a video; a completed one drops a random template of `weapons` at the player (its pickup
 // does the rest) and reports "ad_get_random_weapon". Either way the offer waits `nextDelay`
 // seconds and starts over. Below level 5, or without a current level, the offer stays off.
-// Where the offer is on, one pickup of each listed weapon waits inactive from the first frame,
-// its gun ready in the player's hand (Hand::PrepareItems); a completed video places the waiting
-// one and makes its replacement then, while the video closes, so that play itself never makes one.
+// Where the offer is on, kPickupsAhead pickups of each listed weapon wait inactive from the first
+// frame, their physics and animation made and their guns ready in the player's hand
+// (Hand::PrepareItems); a completed video places a waiting one, so that neither the video's
+// opening nor its reward makes anything. Only a weapon drawn more often than that in one level
+// has its pickup made when its reward comes.
 
 #include "engine/core/Notification.h"
 #include "engine/core/Random.h"
@@ -15,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Template.h"
+#include "engine/services/ServiceValue.h"
 #include "engine/ui/Button.h"
 #include "game/ui/View.h"
 
@@ -25,6 +28,9 @@ namespace game::ui {
 class GameView final : public View {
 public:
     static constexpr int kFirstOfferLevel = 5;
+    // Per weapon: every video of a minute's play at the offer's fastest (the first after 3 s,
+    // then one each 8 s) drawing the same weapon. They cost little: waiting, nothing runs.
+    static constexpr int kPickupsAhead = 8;
 
     float startDelay = 3.0f;
     float nextDelay = 8.0f;
@@ -49,7 +55,8 @@ private:
     void SetButtonShown(bool shown);
     void PreparePickup(std::size_t index);
     engine::Subscription _run;
-    std::vector<engine::Ref<engine::Object>> _pickups;  // by index into weapons; waiting inactive
+    std::vector<std::vector<engine::Ref<engine::Object>>> _pickups;  // by index into weapons; waiting inactive
+    engine::services::NamedValues _rewardEvent{{"level", std::int32_t{0}}, {"time", 0.0f}};
 };
 
 }  // namespace game::ui

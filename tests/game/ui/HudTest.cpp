@@ -344,7 +344,7 @@ TEST_F(Offer, APauseHoldsTheDelayButNotTheAvailabilityAndAVideoGivesAGunAndAnEve
     EXPECT_FALSE(Shown(v));
     const std::size_t objects = w.ObjectCount();
     w.Step(2);
-    EXPECT_EQ(w.ObjectCount(), objects) << "the gun given was made ahead, and its replacement waits for the next video";
+    EXPECT_EQ(w.ObjectCount(), objects) << "the gun given was made ahead";
     engine::Object* given = w.Find("PistolPickup(Clone)");
     ASSERT_NE(given, nullptr) << "a completed video drops a gun";
     EXPECT_EQ(given->GetTransform().Position(), glm::vec3(4.0f, 0.0f, 9.0f));
@@ -359,11 +359,21 @@ TEST_F(Offer, APauseHoldsTheDelayButNotTheAvailabilityAndAVideoGivesAGunAndAnEve
     w.Step(65);
     EXPECT_TRUE(Shown(v));
     v->OnClick_RewardingGetRandomWeapon();  // closed early this time
-    EXPECT_GT(w.ObjectCount(), objects) << "the replacement is made as the video opens";
     w.Step(2);
     EXPECT_EQ(analytics.Events().size(), 1u) << "a skipped video gives nothing";
     w.Step(60 * 8 + 5);
     EXPECT_TRUE(Shown(v)) << "and the offer comes back";
+
+    ads.SetDefaultRewardedOutcome(true);
+    for (int i = 1; i < GameView::kPickupsAhead; ++i) {
+        v->OnClick_RewardingGetRandomWeapon();
+        w.Step(2);
+    }
+    EXPECT_EQ(analytics.Events().size(), static_cast<std::size_t>(GameView::kPickupsAhead));
+    EXPECT_EQ(w.ObjectCount(), objects) << "nothing is made while pickups made ahead are left";
+    v->OnClick_RewardingGetRandomWeapon();
+    w.Step(2);
+    EXPECT_EQ(w.ObjectCount(), objects + 1) << "one more of the same weapon is made when its reward comes";
 }
 
 TEST_F(Offer, AnEmptyWeaponListOrNoLevelOffersNothing) {
