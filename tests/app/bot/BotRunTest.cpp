@@ -89,10 +89,10 @@ TEST(BotRun, FinishesEveryShippedLevelOnThreeSeeds) {
 }
 
 // One level in ten, through the executable as a player gets it, videos and all: each is finished,
-// and no thread but the main one allocates once the warm-up is over. (The main thread still
-// allocates in the frames a random-gun video opens and pays out, so its count is not held here.)
+// and once the warm-up is over no frame of the main thread allocates (the window ends before the
+// finish's frame, a change of screen), nor does any other thread.
 TEST(BotRun, OneLevelInTenIsFinished) {
-    const std::regex counts(R"(heap allocations per frame over frames [0-9]+-[0-9]+ \(main thread; ([0-9.e+-]+) in other threads; )");
+    const std::regex counts(R"(\(main thread; ([0-9.e+-]+) in other threads; ([0-9]+) frames? allocated)");
     for (int level = 1; level <= 60; level += 10) {
         SCOPED_TRACE("level " + std::to_string(level) + " seed 1");
         test::TempDir data("footfall-bot-sample");
@@ -107,6 +107,7 @@ TEST(BotRun, OneLevelInTenIsFinished) {
         std::smatch m;
         ASSERT_TRUE(std::regex_search(frames, m, counts)) << "no allocation counts in the frame statistics:\n" << run.log;
         EXPECT_EQ(std::stod(m[1].str()), 0.0) << "other threads allocated during steady play:\n" << frames;
+        EXPECT_EQ(m[2].str(), "0") << "the main thread allocated during steady play:\n" << frames;
     }
 }
 
