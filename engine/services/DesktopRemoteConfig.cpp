@@ -469,9 +469,9 @@ ServiceCall DesktopRemoteConfig::Fetch(const AttributeRecord& userAttributes, co
     return call;
 }
 
-void DesktopRemoteConfig::Complete(const FetchOutcome& outcome, ServiceCall call) {
+void DesktopRemoteConfig::Complete(FetchOutcome& outcome, ServiceCall call) {
     for (const std::string& w : outcome.warnings) Log().warn("Remote configuration: {}", w);
-    ConfigResponse response{outcome.origin, outcome.reason};
+    ConfigResponse response{outcome.origin, {}};
     switch (outcome.origin) {
         case ConfigOrigin::Remote:
             _current = outcome.document;
@@ -493,6 +493,8 @@ void DesktopRemoteConfig::Complete(const FetchOutcome& outcome, ServiceCall call
             }
             break;
     }
+    // Handed over, not copied: the answer may come after play has begun.
+    response.reason = std::move(outcome.reason);
     try {
         _fetchCompleted.Raise(response);
     } catch (const std::exception& e) {

@@ -74,7 +74,7 @@ private:
         void operator()(std::function<void()> work) const;
     };
     Delivery MakeDelivery() const;
-    void Complete(const FetchOutcome& outcome, ServiceCall call);
+    void Complete(FetchOutcome& outcome, ServiceCall call);
     void Mismatch(const std::string& why) const;
 
     Options _options;
