@@ -9,6 +9,7 @@
 #include "game/GameHost.h"
 #include "game/core/Bootstraper.h"
 #include "game/flow/LevelManager.h"
+#include "game/services/ServicesBootstrap.h"
 #include "game/ui/FPSFrame.h"
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Culture.h"
@@ -308,8 +309,11 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
         if (window && input.Keys().Pressed(engine::input::Key::F11)) window->ToggleFullscreen();
         const int measured = driver ? driver->GameFrames() - 1 : ran;
         if (statistics && measured >= 0 && measured >= statistics->Frames()) {
+            // The services' start-up runs beside the first frames without holding them up; steady
+            // play is counted once its last answer is in.
             statistics->Record(measured, std::chrono::duration<double>(Clock::now() - frameBegan).count(),
-                               engine::AllocationCounter::ThisThread(), engine::AllocationCounter::Count());
+                               engine::AllocationCounter::ThisThread(), engine::AllocationCounter::Count(),
+                               game::services::ServicesBootstrap::Running());
             // Labelled with the 1-based frame about to run, as the summary counts them.
             if (traceAllocations && statistics->MeasuredFrames() >= 0) {
                 engine::AllocationCounter::SetTraceLabel(measured + 2);

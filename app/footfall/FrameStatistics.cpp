@@ -7,7 +7,7 @@ namespace footfall {
 
 int FrameStatistics::WarmUpFor(int frames) { return std::min(std::max(frames / 10, 60), frames / 2); }
 
-void FrameStatistics::Record(int frame, double seconds, std::uint64_t mainThread, std::uint64_t allThreads) {
+void FrameStatistics::Record(int frame, double seconds, std::uint64_t mainThread, std::uint64_t allThreads, bool settling) {
     const int bucket = std::clamp(static_cast<int>(seconds / kBucket), 0, kBuckets - 1);
     ++_histogram[static_cast<std::size_t>(bucket)];
     if (seconds > _max) {
@@ -15,6 +15,7 @@ void FrameStatistics::Record(int frame, double seconds, std::uint64_t mainThread
         _maxFrame = frame + 1;
     }
     _frames = frame + 1;
+    if (settling && frame + 1 >= _warmUp) _warmUp = frame + 1;
     if (frame + 1 == _warmUp) {
         _mainAtWarmUp = mainThread;
         _allAtWarmUp = allThreads;

@@ -12,15 +12,16 @@ namespace footfall {
 
 class FrameStatistics {
 public:
-    // Allocations are counted from the end of frame `warmUpFrames` on.
+    // Allocations are counted from the end of frame `warmUpFrames` on (or later, see Record).
     explicit FrameStatistics(int warmUpFrames) : _warmUp(warmUpFrames) {}
 
     // The warm-up for a run of `frames` frames: the first tenth, at least 60 frames, at most half.
     static int WarmUpFor(int frames);
 
     // `frame` is the 0-based index of the frame just finished, `seconds` its length; the counts
-    // are read after it: the main thread's allocations and those of every thread.
-    void Record(int frame, double seconds, std::uint64_t mainThread, std::uint64_t allThreads);
+    // are read after it: the main thread's allocations and those of every thread. While
+    // `settling` (start-up work still under way) the warm-up goes on past its length.
+    void Record(int frame, double seconds, std::uint64_t mainThread, std::uint64_t allThreads, bool settling = false);
 
     int Frames() const { return _frames; }
     double PercentileSeconds(double p) const;  // p in [0, 1]; bucket resolution

@@ -22,6 +22,13 @@ engine::services::AttributeRecord ServicesBootstrap::appAttributes::ToRecord() c
 void ServicesBootstrap::Init() { StartRoutine(StartServices()); }
 
 engine::Routine ServicesBootstrap::StartServices() {
+    // Counted down however the routine ends: finished, stopped early, or destroyed with its object.
+    struct Under {
+        Under() { ++s_running; }
+        ~Under() { --s_running; }
+        Under(const Under&) = delete;
+        Under& operator=(const Under&) = delete;
+    } under;
     auto& config = engine::services::Services::RemoteConfig();
     ServiceCall connection = config.CheckConnection();
     co_await connection.Wait();

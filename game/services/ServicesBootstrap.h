@@ -36,6 +36,10 @@ public:
 
     void Init() override;
 
+    // True while a start-up routine is still under way (its last answer not yet in): the run's
+    // frame statistics count steady play only from after it.
+    static bool Running() { return s_running > 0; }
+
     // Only an answer of origin remote copies the six values, each read with its type's zero
     // value as the default, so a key the configuration lacks becomes 0, false or 0.0.
     void ApplyRemoteSettings(const engine::services::ConfigResponse& response);
@@ -43,6 +47,7 @@ public:
 private:
     engine::Routine StartServices();
     engine::Subscription _fetchCompleted;
+    static inline int s_running = 0;
 };
 
 }  // namespace game::services

@@ -66,6 +66,27 @@ TEST(FrameStatistics, TheLongestSteadyRunIsCountedFromTheWarmUpOn) {
         << summary;
 }
 
+// Start-up work that outlasts the warm-up (its answers allocate, on both threads) is not steady
+// play: counting starts after the last settling frame, and only then.
+TEST(FrameStatistics, SettlingWorkLengthensTheWarmUp) {
+    for (const int lastSettling : {3, 20}) {
+        FrameStatistics stats(10);
+        std::uint64_t main = 0, all = 0;
+        for (int frame = 0; frame < 50; ++frame) {
+            const bool settling = frame <= lastSettling;
+            if (settling) main += 1, all += 4;
+            if (frame == 40) main += 2, all += 2;
+            stats.Record(frame, 0.001, main, all, settling);
+        }
+        const int warmUp = std::max(10, lastSettling + 1);
+        EXPECT_EQ(stats.MeasuredFrames(), 50 - warmUp) << lastSettling;
+        EXPECT_EQ(stats.AllocatingFrames(), 1) << lastSettling;
+        EXPECT_DOUBLE_EQ(stats.OtherThreadAllocationsPerFrame(), 0.0) << lastSettling;
+        EXPECT_NE(stats.Summary(true).find("over frames " + std::to_string(warmUp + 1) + "-50"), std::string::npos)
+            << stats.Summary(true);
+    }
+}
+
 TEST(FrameStatistics, TheWarmUpIsATenthWithinItsBounds) {
     EXPECT_EQ(FrameStatistics::WarmUpFor(3000), 300);
     EXPECT_EQ(FrameStatistics::WarmUpFor(200), 60);
