@@ -34,7 +34,8 @@ void CharacterBrain::Describe(data::Fields<CharacterBrain>& f) {
 void Rigidbody::Describe(data::Fields<Rigidbody>& f) {
     f("mass", &Rigidbody::mass)("drag", &Rigidbody::drag)("angularDrag", &Rigidbody::angularDrag)("useGravity", &Rigidbody::useGravity)(
         "isKinematic", &Rigidbody::isKinematic)("collisionDetection", &Rigidbody::collisionDetection)(
-        "maxAngularVelocity", &Rigidbody::maxAngularVelocity)("constraints", &Rigidbody::constraints);
+        "maxAngularVelocity", &Rigidbody::maxAngularVelocity)("constraints", &Rigidbody::constraints)(
+        "sleepSpeed", &Rigidbody::sleepSpeed)("sleepAngularSpeed", &Rigidbody::sleepAngularSpeed)("sleepDelay", &Rigidbody::sleepDelay);
     f.Method("WakeUp", &Rigidbody::WakeUp);
 }
 

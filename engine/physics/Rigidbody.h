@@ -37,6 +37,12 @@ public:
     CollisionDetectionMode collisionDetection = CollisionDetectionMode::Discrete;
     std::uint32_t constraints = kConstraintsNone;  // RigidbodyConstraints bits
     float maxAngularVelocity = 7.0f;                // radians per second
+    // The body falls asleep once it has moved slower than both speeds for sleepDelay seconds
+    // (at most 2), together with everything touching or joined to it, and sleeps until
+    // something moving touches it, pushes it or sets its velocity.
+    float sleepSpeed = 0.8f;         // metres per second
+    float sleepAngularSpeed = 1.0f;  // radians per second
+    float sleepDelay = 2.0f;         // seconds
 
     // --- State --------------------------------------------------------------------------------
     glm::vec3 Velocity() const;

@@ -113,6 +113,9 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         b.mass = std::max(rb.mass, 1e-7f);
         b.drag = rb.drag;
         b.angularDrag = rb.angularDrag;
+        b.sleepSpeed = std::max(rb.sleepSpeed, 0.0f);
+        b.sleepAngularSpeed = std::max(rb.sleepAngularSpeed, 0.0f);
+        b.sleepDelay = std::max(rb.sleepDelay, 0.0f);
         b.useGravity = rb.useGravity;
         b.kinematic = rb.isKinematic;
         b.continuous = rb.collisionDetection == CollisionDetectionMode::Continuous;
@@ -222,6 +225,7 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
     };
     body->setDamping(damping(b.drag), damping(b.angularDrag));
+    body->setSleepingThresholds(b.sleepSpeed, b.sleepAngularSpeed);
     const std::uint32_t k = b.constraints;
     body->setLinearFactor(btVector3((k & kFreezePositionX) ? 0.0f : 1.0f, (k & kFreezePositionY) ? 0.0f : 1.0f,
                                     (k & kFreezePositionZ) ? 0.0f : 1.0f));

@@ -83,7 +83,8 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
         Rigidbody& rb = *b.component;
         if (rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-7f) != b.mass || rb.useGravity != b.useGravity ||
             (rb.collisionDetection == CollisionDetectionMode::Continuous) != b.continuous || rb.drag != b.drag ||
-            rb.angularDrag != b.angularDrag || rb.constraints != b.constraints) {
+            rb.angularDrag != b.angularDrag || rb.constraints != b.constraints || std::max(rb.sleepSpeed, 0.0f) != b.sleepSpeed ||
+            std::max(rb.sleepAngularSpeed, 0.0f) != b.sleepAngularSpeed || std::max(rb.sleepDelay, 0.0f) != b.sleepDelay) {
             RebuildBody(b);
         }
         btRigidBody& body = *b.body;
@@ -169,6 +170,10 @@ void PhysicsWorldImpl::WriteBack() {
             b.movedThisStep = false;
         } else if (!b.body->isActive()) {
             continue;
+        } else if (b.body->getActivationState() == ACTIVE_TAG && b.body->getDeactivationTime() > b.sleepDelay) {
+            // Bullet's own wait (2 s) is one for the whole process: a shorter one is ours to keep.
+            // The island sleeps at the next step once all its bodies agree.
+            b.body->setActivationState(WANTS_DEACTIVATION);
         }
         glm::vec3 p;
         glm::quat r;

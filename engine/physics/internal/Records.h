@@ -135,6 +135,7 @@ struct BodyRecord {
 
     // Settings as last applied to Bullet.
     float mass = 1.0f, drag = 0.0f, angularDrag = 0.05f;
+    float sleepSpeed = 0.8f, sleepAngularSpeed = 1.0f, sleepDelay = 2.0f;
     bool useGravity = true, kinematic = false, continuous = false;
     std::uint32_t constraints = 0;
 

@@ -183,6 +183,42 @@ TEST(Simulation, DeactivatingTheObjectTakesTheBodyOutAndBackAtRest) {
     EXPECT_TRUE(w.physics.Raycast({-5, 0, 0}, {1, 0, 0}, hit));
 }
 
+struct SleepCase {
+    float delay, speed, drift;  // sleepDelay, sleepSpeed, and the speed the body keeps
+    float sleepsAfter;          // seconds of calm, < 0: awake all along
+};
+class Sleep : public ::testing::TestWithParam<SleepCase> {};
+
+TEST_P(Sleep, ABodySleepsAfterItsOwnDelayBelowItsOwnSpeed) {
+    const SleepCase c = GetParam();
+    PhysicsTestWorld w;
+    Rigidbody* rb = w.Ball("ball", {0, 0, 0});
+    rb->sleepDelay = c.delay;
+    rb->sleepSpeed = c.speed;
+    w.Step();
+    rb->SetVelocity({c.drift, 0, 0});
+    int steps = 0;
+    while (!rb->IsSleeping() && steps < 200) {
+        w.Step();
+        ++steps;
+    }
+    if (c.sleepsAfter < 0) {
+        EXPECT_EQ(steps, 200);
+        EXPECT_NEAR(rb->Velocity().x, c.drift, 1e-4f);
+    } else {
+        EXPECT_NEAR(static_cast<float>(steps) * 0.02f, c.sleepsAfter, 0.05f);
+        EXPECT_EQ(rb->Velocity(), glm::vec3(0.0f)) << "asleep, it stops";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, Sleep,
+                         ::testing::Values(SleepCase{2.0f, 0.8f, 0.0f, 2.0f},   // the default
+                                           SleepCase{0.5f, 0.8f, 0.0f, 0.5f},   // sooner
+                                           SleepCase{0.5f, 0.8f, 0.6f, 0.5f},   // slow enough
+                                           SleepCase{0.5f, 0.3f, 0.6f, -1.0f},  // too fast for it
+                                           SleepCase{5.0f, 0.8f, 0.0f, 2.0f}    // never later than the default
+                                           ));
+
 TEST(Simulation, AVelocityWrittenOnTheFrameAnObjectAppearsIsKept) {
     // A pooled bullet is activated and launched in the same call.
     PhysicsTestWorld w;
