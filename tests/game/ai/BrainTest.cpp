@@ -4,6 +4,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/ContentError.h"
 #include "engine/data/MemoryFileSource.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/types/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/ai/AIActionContainer.h"
@@ -177,6 +178,35 @@ TEST_F(BrainTest, ADeathOnAWarmLevelAllocatesNothingAndTheFigureFallsLikeTheOthe
         EXPECT_LT(b->ragdollElements[0].rigidbody->Position().y, 0.4f) << "the torso lies";
         EXPECT_GT(b->ragdollElements[0].rigidbody->Position().z, 0.1f) << "pushed the way of the blow";
     }
+}
+
+// A lying figure costs the simulation nothing once it has settled: every kind is asleep a few
+// seconds after its fall, stays so while nothing touches it, and a ball thrown at it wakes it.
+TEST_F(BrainTest, AFallenFigureSleepsSoonAfterItLandsAndWakesWhenHit) {
+    AddPlayer({0, 0, -20});
+    const char* kinds[] = {"grunt", "gunner", "brute", "sprinter"};
+    std::vector<EntityBrain*> figures;
+    for (int i = 0; i < 4; ++i) figures.push_back(Spawn(kinds[i], {-9.0f + 6.0f * static_cast<float>(i), 0, 0}));
+    Steps(2);
+    for (std::size_t i = 0; i < figures.size(); ++i) Kill(figures[i], {0.3f, 0, 1}, i % 2 ? 40.0f : 5.0f);
+    auto asleep = [](const EntityBrain* b) {
+        for (const auto& bone : b->ragdollElements)
+            if (!bone.rigidbody->IsSleeping()) return false;
+        return true;
+    };
+    Steps(250);  // 5 s
+    for (std::size_t i = 0; i < figures.size(); ++i) EXPECT_TRUE(asleep(figures[i])) << kinds[i];
+    const glm::vec3 lying = figures[0]->ragdollElements[0].rigidbody->Position();
+    Steps(100);
+    for (std::size_t i = 0; i < figures.size(); ++i) EXPECT_TRUE(asleep(figures[i])) << kinds[i] << " woke by itself";
+
+    engine::Object* ball = world.CreateObject("Ball");
+    ball->GetTransform().SetPosition(lying + glm::vec3(0, 1.5f, 0));
+    ball->AddComponent<engine::physics::SphereCollider>()->radius = 0.2f;
+    ball->AddComponent<engine::physics::Rigidbody>()->mass = 5.0f;
+    Steps(40);
+    EXPECT_FALSE(asleep(figures[0])) << "hit, the figure moves again";
+    EXPECT_TRUE(asleep(figures[1])) << "the others are not disturbed";
 }
 
 TEST_F(BrainTest, ThePlayersDeathMakesEnemiesDanceAndResurrectionSendsOnlyAlertedOnesBackToTheChase) {
