@@ -9,6 +9,24 @@
 namespace engine::physics::internal {
 namespace {
 
+// The island manager gathers each step's islands in two lists of its own, private ones that grow
+// the first time a step has more contacts, or a larger island, than ever. An explicit
+// instantiation may name private members: it hands out pointers to them, for room made ahead.
+template <class Tag, typename Tag::type Member>
+struct Reach {
+    friend typename Tag::type MemberOf(Tag) { return Member; }
+};
+struct IslandManifolds {
+    using type = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
+    friend type MemberOf(IslandManifolds);
+};
+struct IslandBodies {
+    using type = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
+    friend type MemberOf(IslandBodies);
+};
+template struct Reach<IslandManifolds, &btSimulationIslandManager::m_islandmanifold>;
+template struct Reach<IslandBodies, &btSimulationIslandManager::m_islandBodies>;
+
 // A hinge or a cone twist: three rows for the point, up to three for its limits.
 constexpr int kRowsPerJoint = 6;
 
@@ -34,9 +52,13 @@ void DynamicsWorld::ReserveObjects(int objects) {
     // keeps room for.
     if (objects <= _objectRoom) return;
     _objectRoom = std::max(objects, _objectRoom + _objectRoom / 2);
-    getSimulationIslandManager()->getUnionFind().allocate(_objectRoom);
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    islands.getUnionFind().allocate(_objectRoom);
+    Room(islands.*MemberOf(IslandBodies{}), _objectRoom);
+    Room(islands.*MemberOf(IslandManifolds{}), _objectRoom * kManifoldsPerBody);
     Room(_islands.bodies, _objectRoom);
     Room(_islands.manifolds, _objectRoom * kManifoldsPerBody);
+    Room(m_predictiveManifolds, _objectRoom);
 }
 
 bool DynamicsWorld::IsAside(const btCollisionObject& object) {
@@ -131,6 +153,15 @@ void DynamicsWorld::Islands::Solve() {
 }
 
 void CollisionDispatcher::Reserve(int manifolds) { Room(m_manifoldsPtr, manifolds); }
+
+PairCache::PairCache(int pairs) {
+    // The hash takes the pair array's capacity as its mask: a power of two.
+    int room = 2;
+    while (room < pairs) room *= 2;
+    getOverlappingPairArray().reserve(room);
+    m_hashTable.resize(room, BT_NULL_PAIR);
+    m_next.resize(room, BT_NULL_PAIR);
+}
 
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);

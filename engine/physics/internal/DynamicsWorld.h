@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet world of a PhysicsWorldImpl, with what the engine needs beyond Bullet's own: no
 // heap work in steady play, and bodies that touch nothing kept out of the broadphase. Internal.
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
@@ -68,6 +69,14 @@ private:
 
     Islands _islands;
     int _objectRoom = 0;
+};
+
+// Bullet's table of overlapping pairs doubles, and is hashed anew, the first time a step has more
+// pairs than ever. It can be given room only while empty, so it gets it when made, for as many
+// pairs as there are contact manifolds in Bullet's pool.
+class PairCache : public btHashedOverlappingPairCache {
+public:
+    explicit PairCache(int pairs);
 };
 
 // Bullet's dispatcher keeps its contact manifolds in an array grown one more than it ever had.

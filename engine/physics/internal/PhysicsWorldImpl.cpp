@@ -54,10 +54,11 @@ private:
 // one beyond them: a crowded level (hundreds of bodies, bullets making and ending pairs every step,
 // the fallen enemies' ragdolls of ten bones each lying among them) needs far more than Bullet's
 // default of 4096 each.
+constexpr int kPoolSize = 16384;
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 16384;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
     return info;
 }
 
@@ -66,8 +67,8 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 // --- Lifetime ------------------------------------------------------------------------------------
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner, World& world, const PhysicsSettings& settings)
-    : _owner(owner), _world(world), _settings(settings), _configuration(PoolSizes()), _dispatcher(&_configuration), _queries(*this),
-      _contacts(*this) {
+    : _owner(owner), _world(world), _settings(settings), _configuration(PoolSizes()), _dispatcher(&_configuration), _pairs(kPoolSize),
+      _broadphase(&_pairs), _queries(*this), _contacts(*this) {
     _dynamics = std::make_unique<DynamicsWorld>(&_dispatcher, &_broadphase, &_solver, &_configuration);
     _dynamics->setGravity(ToBt(_settings.gravity));
     _pairFilter = std::make_unique<PairFilter>(*this);

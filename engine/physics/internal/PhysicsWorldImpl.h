@@ -156,6 +156,7 @@ private:
 
     btDefaultCollisionConfiguration _configuration;
     CollisionDispatcher _dispatcher;
+    PairCache _pairs;
     btDbvtBroadphase _broadphase;
     Solver _solver;
     std::unique_ptr<DynamicsWorld> _dynamics;

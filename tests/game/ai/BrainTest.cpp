@@ -150,9 +150,8 @@ TEST_F(BrainTest, DeathTurnsTheFigureIntoARagdollAndTheKillingHitPushesEveryBone
 }
 
 // The ragdoll is made with the enemy: its bones only switch on at the death, so once a level has
-// seen a few deaths the next goes nowhere near the engine's heap, and Bullet's arrays have room
-// made ahead. Only Bullet's private list of the islands' contacts still doubles when a step has
-// more of them than any before.
+// seen a few deaths the next goes nowhere near the engine's heap, and Bullet's arrays (its pair
+// table and its island lists too) have room made ahead.
 TEST_F(BrainTest, ADeathOnAWarmLevelAllocatesNothingAndTheFigureFallsLikeTheOthers) {
     AddPlayer({0, 0, -10});
     std::vector<EntityBrain*> grunts;
@@ -172,7 +171,7 @@ TEST_F(BrainTest, ADeathOnAWarmLevelAllocatesNothingAndTheFigureFallsLikeTheOthe
     btAlignedAllocSetCustom(nullptr, nullptr);
     ASSERT_TRUE(engine::AllocationCounter::Installed());
     EXPECT_EQ(allocations, 0u);
-    EXPECT_LE(bulletAllocations, 1u);
+    EXPECT_EQ(bulletAllocations, 0u);
     for (EntityBrain* b : grunts) {
         EXPECT_FALSE(b->animator->Enabled());
         EXPECT_LT(b->ragdollElements[0].rigidbody->Position().y, 0.4f) << "the torso lies";
