@@ -73,9 +73,11 @@ void Run(benchmark::State& state, ScenarioSize size, const std::string& name) {
             const std::uint64_t a0 = AllAllocations(), b0 = BulletAllocations();
             const auto t0 = Clock::now();
             game.Step();
-            frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            const auto t1 = Clock::now();
+            // Counted before the figures' own lists grow.
             allocations += AllAllocations() - a0;
             bulletAllocations += BulletAllocations() - b0;
+            frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             steps.push_back(game.LastStepMicros());
         }
         for (int i = 0; i < 20; ++i) {
