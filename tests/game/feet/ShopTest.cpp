@@ -263,8 +263,8 @@ TEST_F(Shop, TheVideoCaptionCountsTowardsRareAndLegendaryFeetWhenCountingIsOn) {
         FootTierType tier;
         const char* caption;
     };
-    for (const Case c : {Case{true, FootTierType::Legendary, "Ad Random (2/3)"}, Case{true, FootTierType::Rare, "Ad Random (2/2)"},
-                         Case{true, FootTierType::Common, "Ad Random"}, Case{false, FootTierType::Legendary, "Ad Random"}}) {
+    for (const Case c : {Case{true, FootTierType::Legendary, "WATCH AD (2/3)"}, Case{true, FootTierType::Rare, "WATCH AD (2/2)"},
+                         Case{true, FootTierType::Common, "WATCH AD"}, Case{false, FootTierType::Legendary, "WATCH AD"}}) {
         RemoteConfigManager::ad_mode_foot_random_counting = c.counting;
         shop->ChangeType(c.tier);
         EXPECT_EQ(Caption(), c.caption);
@@ -272,10 +272,14 @@ TEST_F(Shop, TheVideoCaptionCountsTowardsRareAndLegendaryFeetWhenCountingIsOn) {
     RemoteConfigManager::ad_mode_foot_random_counting = true;
     shop->ChangeType(FootTierType::Legendary);
     FootManager::SetAdShowCount(1);
-    EXPECT_EQ(Caption(), "Ad Random (1/3)") << "the count follows the counter";
+    EXPECT_EQ(Caption(), "WATCH AD (1/3)") << "the count follows the counter";
     strings.SelectLanguage("ru");
     EXPECT_EQ(Caption(), std::string(strings.GetString("AppTable", "ad_random")) + " (1/3)");
-    EXPECT_NE(Caption(), "Ad Random (1/3)");
+    EXPECT_NE(Caption(), "WATCH AD (1/3)");
+    // No string tables at all: the entry is missing and the caption falls back.
+    engine::services::Services::LocalizationScope none{nullptr};
+    shop->RefreshAdRandomText();
+    EXPECT_EQ(Caption(), "Ad Random (1/3)");
 }
 
 TEST_F(Shop, TheGiftScreenShowsEveryGivenFootInItsTierColourWithItsLocalisedName) {

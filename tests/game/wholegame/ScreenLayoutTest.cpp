@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameHost.h"
+#include "game/feet/FootManager.h"
+#include "game/feet/ShopView.h"
 #include "game/flow/LevelManager.h"
 #include "engine/ui/Button.h"
 #include "game/ui/FPSFrame.h"
@@ -123,6 +125,12 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
                 finish->coinsStatText->SetText("60$ x 1.5");
             }
             world.Step(2);
+            // The video caption at its longest: a tier that counts videos, with a count (after the
+            // first frame, which shows the first tier).
+            if (auto* shop = root->GetComponent<game::feet::ShopView>()) {
+                game::feet::FootManager::SetAdShowCount(2);
+                shop->ChangeType(game::feet::FootTierType::Legendary);
+            }
             // The random-gun offer starts hidden and shows later in a level: it is laid out as shown.
             if (auto* game = root->GetComponent<game::ui::GameView>()) game->randomWeaponButton->GetObject().SetActive(true);
             host.Ui().UpdateLayout();
