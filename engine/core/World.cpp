@@ -367,7 +367,7 @@ void World::ReplaceScene(const std::string& name, int buildIndex, SceneSource& s
     // Headroom over what the scene brought, for what goes live in play (a gun taken, sparks).
     constexpr std::size_t kHeadroom = 256;
     for (HookList* list : {&_physicsList, &_updateList, &_lateList}) list->Reserve(kHeadroom);
-    _active->_roots.reserve(_active->_roots.size() + kHeadroom);
+    _active->ReserveRoots(kHeadroom);
     for (WorldSystem* s : _systems) s->SceneLoaded(*_active);
 }
 

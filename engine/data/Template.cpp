@@ -1,5 +1,8 @@
 #include "engine/data/Template.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
 namespace engine::data {
 
 Object* Template::Place(World& world, const Blueprint::Placement& placement) const {
@@ -31,6 +34,13 @@ Object* Template::Instantiate(World& world, const math::Vector3& position, const
     p.rotation = rotation;
     p.rootSuffix = "(Clone)";
     return Place(world, p);
+}
+
+Object* Template::InstantiateInactive(World& world, Transform* parent) const {
+    World::HookBatch batch(world);
+    Object* root = Instantiate(world, parent);
+    if (root) root->SetActive(false);
+    return root;
 }
 
 }  // namespace engine::data

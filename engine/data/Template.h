@@ -30,6 +30,9 @@ public:
     Object* Instantiate(World& world) const;
     Object* Instantiate(World& world, Transform* parent, bool worldSpace = false) const;
     Object* Instantiate(World& world, const math::Vector3& position, const math::Quaternion& rotation, Transform* parent = nullptr) const;
+    // A copy made ahead of its use (the template's pose under parent), left inactive with none of
+    // its hooks run: they run at its first activation, as under an inactive parent.
+    Object* InstantiateInactive(World& world, Transform* parent = nullptr) const;
 
     // The same, returning the root's component of type T (nullptr if it has none).
     template <class T, class... A>

@@ -26,14 +26,9 @@ void Hand::OnStart() {
 void Hand::PrepareItems(const engine::data::TemplateRef& itemTemplate, int count) {
     if (!itemTemplate) return;
     for (int i = 0; i < count; ++i) {
-        engine::Object* item = nullptr;
-        {
-            // Its hooks wait for the copy's first activation, as a gun's do when it is taken.
-            engine::World::HookBatch batch(GetWorld());
-            item = itemTemplate->Instantiate(GetWorld(), &Parent());
-            if (!item) return;
-            item->SetActive(false);
-        }
+        // Its hooks wait for the copy's first activation, as a gun's do when it is taken.
+        engine::Object* item = itemTemplate->InstantiateInactive(GetWorld(), &Parent());
+        if (!item) return;
         item->GetTransform().SetLocalPose(kOrigin, kUnturned);
         if (Weapon* weapon = item->GetComponent<Weapon>()) weapon->Prepare();
         _prepared.push_back({itemTemplate.get(), item->GetRef()});
@@ -41,12 +36,15 @@ void Hand::PrepareItems(const engine::data::TemplateRef& itemTemplate, int count
 }
 
 engine::Object* Hand::TakePrepared(const engine::data::Template& itemTemplate) {
-    for (std::size_t i = 0; i < _prepared.size(); ++i) {
-        if (_prepared[i].itemTemplate != &itemTemplate) continue;
-        engine::Object* item = _prepared[i].item.Get();
-        _prepared.erase(_prepared.begin() + static_cast<std::ptrdiff_t>(i));
+    // Copies of it destroyed meanwhile are dropped on the way.
+    for (auto it = _prepared.begin(); it != _prepared.end();) {
+        if (it->itemTemplate != &itemTemplate) {
+            ++it;
+            continue;
+        }
+        engine::Object* item = it->item.Get();
+        it = _prepared.erase(it);
         if (item) return item;
-        --i;
     }
     return nullptr;
 }

@@ -56,9 +56,7 @@ void Weapon::Prepare() {
     OnChangedAmmo.Reserve(2);  // the ammunition bar's subscription
     if (auto* flash = particleSystem.Get()) flash->Reserve();
     if (dropTemplate && !_dropCopy) {
-        engine::World::HookBatch batch(GetWorld());
-        if (engine::Object* copy = dropTemplate->Instantiate(GetWorld())) {
-            copy->SetActive(false);
+        if (engine::Object* copy = dropTemplate->InstantiateInactive(GetWorld())) {
             if (auto* physics = engine::physics::PhysicsWorld::Find(GetWorld())) physics->Prepare(*copy);
             _dropCopy = copy;
         }

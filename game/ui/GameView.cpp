@@ -51,13 +51,8 @@ void GameView::PreparePickup(std::size_t index) {
     player::Player* p = flow::GameManager::Player.Get();
     const engine::data::TemplateRef& weapon = weapons[index];
     if (!p || !weapon || index >= _pickups.size()) return;
-    engine::Object* pickup = nullptr;
-    {
-        engine::World::HookBatch batch(GetWorld());
-        pickup = weapon->Instantiate(GetWorld());
-        if (!pickup) return;
-        pickup->SetActive(false);
-    }
+    engine::Object* pickup = weapon->InstantiateInactive(GetWorld());
+    if (!pickup) return;
     // Its trigger's physics and its animation's tables are made now, not when a reward shows it.
     if (auto* physics = engine::physics::PhysicsWorld::Find(GetWorld())) physics->Prepare(*pickup);
     std::vector<engine::anim::Animator*> animators;
