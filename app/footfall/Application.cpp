@@ -1,5 +1,6 @@
 #include "app/footfall/Application.h"
 
+#include "app/footfall/ExitCodes.h"
 #include "app/footfall/FrameStatistics.h"
 #include "app/footfall/PlayDriver.h"
 #include "app/footfall/UiOverlay.h"
@@ -58,7 +59,7 @@ fs::path ContentFolder(const Options& o) {
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "footfall: %s\n", message.c_str());
-    return 2;
+    return kExitError;
 }
 
 // --level: once the start-up steps have handed over the level list, load the level of that
@@ -334,7 +335,7 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
         engine::Log().info("Frames: {}; start-up {:.3f} s", statistics->Summary(engine::AllocationCounter::Installed()), startUp);
     if (traceAllocations) engine::AllocationCounter::PrintTraceSummary();
     if (script) script->AtExit();
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace footfall

@@ -26,7 +26,8 @@ struct Options {
     int windowHeight = 720;
 };
 
-// Parses argv. On --help or a bad option returns the exit code to end with (message printed).
+// Parses argv. On --help returns 0, on a bad option or value kExitError (2), the message printed;
+// every number is the whole of its text and within its range.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
 }  // namespace footfall

@@ -1,0 +1,10 @@
+#pragma once
+// The game's exit codes, in one place for the option parser, the run and whoever reads them.
+namespace footfall {
+
+constexpr int kExitOk = 0;
+// Nothing was played: a bad option or value, content that cannot be used, a data folder or
+// recording that cannot be read.
+constexpr int kExitError = 2;
+
+}  // namespace footfall
