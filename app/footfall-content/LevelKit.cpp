@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 namespace footfall_content {
@@ -86,32 +85,13 @@ LevelKit::Pose LevelKit::Placed::PointPose(const std::string& name) const {
 }
 
 LevelKit::LevelKit(const std::filesystem::path& content, engine::data::Assets& assets, engine::World& world)
-    : _file(content / "levels" / "kit.json") {
-    std::ifstream in(_file);
-    if (!in) throw std::runtime_error(_file.string() + ": cannot be read");
-    try {
-        _rules = nlohmann::json::parse(in);
-        _perLocation = _rules.value("levelsPerLocation", 30);
-        _seed = _rules.at("seed").get<std::uint64_t>();
-        for (const auto& l : _rules.at("locations")) {
-            LocationRules location;
-            location.name = l.at("name").get<std::string>();
-            location.rooms = l.at("rooms").get<std::string>();
-            location.environment = l.at("environment").get<std::string>();
-            location.music = l.at("music").get<std::string>();
-            for (const auto& p : l.at("props"))
-                location.props.push_back({p.at("template").get<std::string>(), p.at("name").get<std::string>(), p.value("y", 0.0)});
-            _locations.push_back(std::move(location));
-        }
-        for (const char* key : {"ramp", "middleRooms", "enemies", "guns"})
-            if (!_rules.at(key).is_array() || _rules.at(key).empty()) throw std::runtime_error(std::string("\"") + key + "\" lists nothing");
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(_file.string() + ": " + e.what());
-    }
+    : _file(content / "levels" / "kit.json"), _rules(KitRules::Load(_file)) {
+    for (const KitRules::Location& l : _rules.locations)
+        _locations.push_back(LocationRules{l.name, l.rooms, l.environment, l.music, l.props, {}});
     for (LocationRules& location : _locations) {
         LoadShape(location, "start", assets, world);
         LoadShape(location, "end", assets, world);
-        for (const auto& m : _rules.at("middleRooms")) LoadShape(location, m.at("room").get<std::string>(), assets, world);
+        for (const KitRules::Unlock& m : _rules.middleRooms) LoadShape(location, m.name, assets, world);
     }
 }
 
@@ -175,24 +155,6 @@ std::string LevelKit::LevelPath(int number) {
     char name[64];
     std::snprintf(name, sizeof name, "templates/levels/level_%02d.json", number);
     return name;
-}
-
-int LevelKit::Ramp(int number, const char* key) const {
-    // Linear between the authored steps, held past the last one.
-    const nlohmann::json& ramp = _rules.at("ramp");
-    const nlohmann::json* below = &ramp.front();
-    for (const auto& step : ramp) {
-        const int at = step.at("level").get<int>();
-        if (at == number) return step.at(key).get<int>();
-        if (at > number) {
-            const int from = below->at("level").get<int>();
-            const double a = below->at(key).get<double>(), b = step.at(key).get<double>();
-            if (at == from) return static_cast<int>(b);
-            return static_cast<int>(std::floor(a + (b - a) * (number - from) / (at - from) + 0.5));
-        }
-        below = &step;
-    }
-    return below->at(key).get<int>();
 }
 
 bool LevelKit::Fit(Plan& plan, const Shape& shape, const Join& join) const {
@@ -329,44 +291,53 @@ void LevelKit::AddEnemy(Plan& plan, const std::string& kind, const std::string& 
     for (auto& m : markers) plan.children.push_back(std::move(m));
 }
 
-void LevelKit::Authored(const nlohmann::json& spec, Plan& plan) const {
+void LevelKit::Authored(const KitRules::Authored& spec, Plan& plan) const {
     const std::string where = _file.string() + ": authored level " + std::to_string(plan.number);
-    for (const auto& r : spec.at("rooms")) {
-        const std::string name = r.at("room").get<std::string>();
-        const auto shape = plan.location->shapes.find(name);
-        if (shape == plan.location->shapes.end()) throw std::runtime_error(where + ": no room '" + name + "' in the kit");
+    for (const KitRules::AuthoredRoom& r : spec.rooms) {
+        const auto shape = plan.location->shapes.find(r.room);
+        if (shape == plan.location->shapes.end()) throw std::runtime_error(where + ": no room '" + r.room + "' in the kit");
         Join join;
-        if (r.contains("join")) {
-            join = {r["join"][0].get<int>(), r["join"][1].get<std::string>(), r["join"][2].get<std::string>(), r.value("door", false)};
-            if (join.parent < 0 || join.parent >= static_cast<int>(plan.placed.size()) || !plan.placed[join.parent].shape->Point(join.theirs) ||
+        if (r.joined) {
+            join = {r.parent, r.theirs, r.ours, r.door};
+            if (join.parent >= static_cast<int>(plan.placed.size()) || !plan.placed[join.parent].shape->Point(join.theirs) ||
                 !shape->second.Point(join.ours))
                 throw std::runtime_error(where + ": room " + std::to_string(plan.placed.size() + 1) + " joins at a point that does not exist");
         }
         if (!Fit(plan, shape->second, join))
-            throw std::runtime_error(where + ": room " + std::to_string(plan.placed.size() + 1) + " (" + name + ") overlaps another room");
+            throw std::runtime_error(where + ": room " + std::to_string(plan.placed.size() + 1) + " (" + r.room + ") overlaps another room");
     }
-    for (const auto& p : spec.value("props", nlohmann::json::array())) AddProp(plan, p[0], p[1], p[2], p[3], 0);
-    for (const auto& p : spec.value("pickups", nlohmann::json::array())) AddPickup(plan, p[0], p[1], p[2], p[3]);
-    for (const auto& e : spec.value("enemies", nlohmann::json::array())) {
-        std::vector<std::array<double, 3>> route;
-        for (const auto& r : e.at("route")) route.push_back({r[0].get<double>(), r[1].get<double>(), r[2].get<double>()});
-        if (route.size() < 2) throw std::runtime_error(where + ": an enemy's route needs two points");
-        AddEnemy(plan, e.at("kind"), e.at("patrol"), e.at("room"), route);
-    }
+    const auto room = [&](int index) {
+        if (index >= static_cast<int>(plan.placed.size()))
+            throw std::runtime_error(where + ": something stands in room " + std::to_string(index) + ", which it does not have");
+        return index;
+    };
+    for (const KitRules::AuthoredProp& p : spec.props) AddProp(plan, p.prop, room(p.room), p.x, p.z, 0);
+    for (const KitRules::AuthoredPickup& p : spec.pickups) AddPickup(plan, p.gun, room(p.room), p.x, p.z);
+    for (const KitRules::AuthoredEnemy& e : spec.enemies) AddEnemy(plan, e.kind, e.patrol, room(e.room), e.route);
 }
 
+std::vector<std::string> LevelKit::Available(const std::vector<KitRules::Unlock>& list, int number) {
+    std::vector<std::string> out;
+    for (const KitRules::Unlock& m : list)
+        if (m.from <= number)
+            for (int w = 0; w < m.weight; ++w) out.push_back(m.name);
+    return out;
+}
+
+double LevelKit::Jitter(int cell, engine::Random& random) { return (cell + 0.5) * kCell + random.Range(-3, 4) * 0.1; }
+
 void LevelKit::Generated(Plan& plan) const {
-    const int number = plan.number;
-    engine::Random random(_seed + static_cast<std::uint64_t>(number));
-    const int rooms = std::max(3, Ramp(number, "rooms"));
-    auto available = [&](const char* list, const char* key) {
-        std::vector<std::string> out;
-        for (const auto& m : _rules.at(list))
-            if (m.at("from").get<int>() <= number)
-                for (int w = 0; w < m.value("weight", 1); ++w) out.push_back(m.at(key).get<std::string>());
-        return out;
-    };
-    const std::vector<std::string> middle = available("middleRooms", "room");
+    engine::Random random(_rules.seed + static_cast<std::uint64_t>(plan.number));
+    const int rooms = std::max(3, _rules.Ramp(plan.number, &KitRules::RampStep::rooms));
+    JoinRooms(plan, rooms, random);
+    PlaceDoors(plan, rooms, random);
+    PlaceProps(plan, rooms, random);
+    const Guns guns = PlaceGuns(plan, rooms, random);
+    PlaceEnemies(plan, rooms, guns, random);
+}
+
+void LevelKit::JoinRooms(Plan& plan, int rooms, engine::Random& random) const {
+    const std::vector<std::string> middle = Available(_rules.middleRooms, plan.number);
     bool joined = false;
     for (int attempt = 0; attempt < 200 && !joined; ++attempt) {
         plan.placed.clear();
@@ -390,20 +361,23 @@ void LevelKit::Generated(Plan& plan) const {
             }
         }
     }
-    if (!joined) throw std::runtime_error(_file.string() + ": level " + std::to_string(number) + ": its rooms cannot be joined without overlapping");
+    if (!joined)
+        throw std::runtime_error(_file.string() + ": level " + std::to_string(plan.number) + ": its rooms cannot be joined without overlapping");
+}
+
+void LevelKit::PlaceDoors(Plan& plan, int rooms, engine::Random& random) const {
     // Doors in some of the joins, never the first (the player sees the way on from the start).
     std::vector<int> joins;
     for (int i = 2; i < rooms; ++i) joins.push_back(i);
     Shuffle(joins, random);
-    const int doors = std::min<int>(Ramp(number, "doors"), static_cast<int>(joins.size()));
+    const int doors = std::min<int>(_rules.Ramp(plan.number, &KitRules::RampStep::doors), static_cast<int>(joins.size()));
     for (int d = 0; d < doors; ++d) plan.rooms[joins[d]].second.door = true;
+}
 
-    auto jitter = [&](int cell) { return (cell + 0.5) * kCell + random.Range(-3, 4) * 0.1; };
+void LevelKit::PlaceProps(Plan& plan, int rooms, engine::Random& random) const {
     // Props stand by the walls, in every room but the end, where the room is wide enough to walk
     // past them and away from the doorways.
-    const nlohmann::json fair = _rules.value("placement", nlohmann::json::object());
-    const int props = Ramp(number, "props");
-    const double propClearOfDoorways = fair.value("propClearOfDoorways", 0.0);
+    const int props = _rules.Ramp(plan.number, &KitRules::RampStep::props);
     for (int r = 0; r + 1 < rooms; ++r) {
         const Placed& room = plan.placed[r];
         const std::set<std::pair<int, int>> inside(room.shape->cells.begin(), room.shape->cells.end());
@@ -417,23 +391,31 @@ void LevelKit::Generated(Plan& plan) const {
                     clear = false;
             for (const std::string& used : room.used) {
                 const Pose p = room.PointPose(used);
-                if (Distance(room, c, p.x, p.z) < propClearOfDoorways) clear = false;
+                if (Distance(room, c, p.x, p.z) < _rules.placement.propClearOfDoorways) clear = false;
             }
             if (clear) cells.push_back(c);
         }
         Shuffle(cells, random);
         const int count = std::min<int>(props + random.Range(0, 2), static_cast<int>(cells.size()));
-        for (int k = 0; k < count; ++k)
-            AddProp(plan, random.Range(0, static_cast<int>(plan.location->props.size())), r, jitter(cells[k].first), jitter(cells[k].second),
-                    random.Range(0, 4) * 90);
+        for (int k = 0; k < count; ++k) {
+            // Drawn last to first, the order the levels were first built in.
+            const int yaw = random.Range(0, 4) * 90;
+            const double z = Jitter(cells[k].second, random);
+            const double x = Jitter(cells[k].first, random);
+            const int prop = random.Range(0, static_cast<int>(plan.location->props.size()));
+            AddProp(plan, prop, r, x, z, yaw);
+        }
     }
+}
+
+LevelKit::Guns LevelKit::PlaceGuns(Plan& plan, int rooms, engine::Random& random) const {
     // Guns lie just inside the entrance of their room, so a player picks one up before the fight it
     // is for: the first is a pistol, the rest any gun the level has come to.
-    const std::vector<std::string> guns = available("guns", "gun");
-    const int gunCount = Ramp(number, "guns");
-    std::vector<std::pair<double, double>> gunsAt;
-    const double gunClearOfEntry = fair.value("gunClearOfEntry", 0.0), gunClearOfDoorways = fair.value("gunClearOfDoorways", 0.0);
-    int firstGunRoom = rooms;
+    const std::vector<std::string> guns = Available(_rules.guns, plan.number);
+    const int gunCount = _rules.Ramp(plan.number, &KitRules::RampStep::guns);
+    Guns placed;
+    placed.firstRoom = rooms;
+    const KitRules::Placement& fair = _rules.placement;
     for (int g = 0; g < gunCount; ++g) {
         const int r = rooms == 3 ? 1 : 1 + g * (rooms - 2) / gunCount;
         std::vector<std::pair<int, int>> cells = FreeCells(plan.placed[r], false);
@@ -444,10 +426,10 @@ void LevelKit::Generated(Plan& plan) const {
         // from the jamb.
         std::vector<std::pair<int, int>> aside;
         for (const auto& c : cells) {
-            bool clear = Distance(room, c, entry.x, entry.z) >= gunClearOfEntry;
+            bool clear = Distance(room, c, entry.x, entry.z) >= fair.gunClearOfEntry;
             for (const std::string& used : room.used) {
                 const Pose p = room.PointPose(used);
-                if (used != plan.rooms[r].second.ours && Distance(room, c, p.x, p.z) < gunClearOfDoorways) clear = false;
+                if (used != plan.rooms[r].second.ours && Distance(room, c, p.x, p.z) < fair.gunClearOfDoorways) clear = false;
             }
             if (clear) aside.push_back(c);
         }
@@ -456,32 +438,27 @@ void LevelKit::Generated(Plan& plan) const {
         std::stable_sort(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
             return Distance(room, a, entry.x, entry.z) < Distance(room, b, entry.x, entry.z);
         });
-        const double x = jitter(cells.front().first), z = jitter(cells.front().second);
+        const double x = Jitter(cells.front().first, random), z = Jitter(cells.front().second, random);
         AddPickup(plan, g == 0 ? guns.front() : guns[random.Range(0, static_cast<int>(guns.size()))], r, x, z);
-        gunsAt.push_back(plan.placed[r].World(x, z));
-        firstGunRoom = std::min(firstGunRoom, r);
+        placed.at.push_back(plan.placed[r].World(x, z));
+        placed.firstRoom = std::min(placed.firstRoom, r);
     }
+    return placed;
+}
+
+void LevelKit::PlaceEnemies(Plan& plan, int rooms, const Guns& guns, engine::Random& random) const {
     // Enemies patrol the rooms after the start, in turn, a few to a room, off the start point, the
     // doorways and the guns, so no fight starts before the player has stepped in and looked. The
     // room next to the start holds the weakest; kinds with a cap per room are spread out, and those
     // marked so wait for the rooms after a gun.
-    const double clearOfStart = fair.value("clearOfStart", 0.0), clearOfDoorways = fair.value("clearOfDoorways", 0.0),
-                 clearOfGuns = fair.value("clearOfGuns", 0.0);
-    const int firstRoomMax = fair.value("firstRoomMax", 1 << 20), heavyPerRoom = fair.value("heavyPerRoom", 1 << 20);
-    const int cellsPerEnemy = std::max(1, fair.value("cellsPerEnemy", 1));
-    const std::set<std::string> firstRoomKinds = fair.value("firstRoomKinds", std::set<std::string>{});
-    const int perRoom = Ramp(number, "perRoom");
-    struct Kind {
-        std::string name;
-        int weight = 1, perRoom = 1 << 20;
-        bool afterGun = false, heavy = false;
-    };
-    std::vector<Kind> kinds;
-    for (const auto& k : _rules.at("enemies"))
-        if (k.at("from").get<int>() <= number)
-            kinds.push_back({k.at("kind").get<std::string>(), k.value("weight", 1), k.value("perRoom", 1 << 20), k.value("afterGun", false),
-                             k.value("heavy", false)});
-    const int enemies = Ramp(number, "enemies");
+    const KitRules::Placement& fair = _rules.placement;
+    const double clearOfStart = fair.clearOfStart, clearOfDoorways = fair.clearOfDoorways, clearOfGuns = fair.clearOfGuns;
+    const int number = plan.number;
+    const int perRoom = _rules.Ramp(number, &KitRules::RampStep::perRoom);
+    std::vector<KitRules::EnemyKind> kinds;
+    for (const KitRules::EnemyKind& k : _rules.enemies)
+        if (k.from <= number) kinds.push_back(k);
+    const int enemies = _rules.Ramp(number, &KitRules::RampStep::enemies);
     std::vector<std::map<std::string, int>> tally(static_cast<std::size_t>(rooms));
     std::vector<int> held(static_cast<std::size_t>(rooms), 0), heavy(static_cast<std::size_t>(rooms), 0);
     int placed = 0;
@@ -505,22 +482,23 @@ void LevelKit::Generated(Plan& plan) const {
                 if (!seen) return false;
                 for (const auto& [x, z] : doorways)
                     if (Distance(room, c, x, z) < clearOfDoorways) return false;
-                for (const auto& [x, z] : gunsAt)
+                for (const auto& [x, z] : guns.at)
                     if (Distance(room, c, x, z) < clearOfGuns) return false;
                 return true;
             };
             std::vector<std::pair<int, int>> cells = FreeCells(room, false);
             cells.erase(std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return !clear(c); }), cells.end());
             std::vector<std::string> allowed;
-            for (const Kind& k : kinds) {
-                if (r == 1 && !firstRoomKinds.empty() && !firstRoomKinds.count(k.name)) continue;
+            for (const KitRules::EnemyKind& k : kinds) {
+                if (r == 1 && !fair.firstRoomKinds.empty() && !fair.firstRoomKinds.count(k.kind)) continue;
                 const int share = pass >= 3 ? 1 : 0;
-                if (tally[r][k.name] >= k.perRoom + share || (k.heavy && heavy[r] >= heavyPerRoom + share) || (k.afterGun && r <= firstGunRoom))
+                if (tally[r][k.kind] >= k.perRoom + share || (k.heavy && heavy[r] >= fair.heavyPerRoom + share) ||
+                    (k.afterGun && r <= guns.firstRoom))
                     continue;
-                for (int w = 0; w < k.weight; ++w) allowed.push_back(k.name);
+                for (int w = 0; w < k.weight; ++w) allowed.push_back(k.kind);
             }
-            const int roomy = pass >= 2 ? 1 << 20 : std::max(1, static_cast<int>(room.shape->cells.size()) / cellsPerEnemy);
-            const int cap = r == 1 ? firstRoomMax : std::min(perRoom + extra, roomy);
+            const int roomy = pass >= 2 ? 1 << 20 : std::max(1, static_cast<int>(room.shape->cells.size()) / fair.cellsPerEnemy);
+            const int cap = r == 1 ? fair.firstRoomMax : std::min(perRoom + extra, roomy);
             if (held[r] >= cap || cells.size() < 2 || allowed.empty()) {
                 ++misses;
                 continue;
@@ -529,14 +507,14 @@ void LevelKit::Generated(Plan& plan) const {
             Shuffle(cells, random);
             const int points = std::min<int>(2 + random.Range(0, 2), static_cast<int>(cells.size()));
             std::vector<std::array<double, 3>> route;
-            for (int k = 0; k < points; ++k) route.push_back({jitter(cells[k].first), jitter(cells[k].second), random.Range(2, 9) * 0.25});
+            for (int k = 0; k < points; ++k) route.push_back({Jitter(cells[k].first, random), Jitter(cells[k].second, random), random.Range(2, 9) * 0.25});
             static const char* const kPatrols[] = {"Loop", "Random"};
             const std::string& kind = allowed[random.Range(0, static_cast<int>(allowed.size()))];
             AddEnemy(plan, kind, points == 2 ? "Linear" : kPatrols[random.Range(0, 2)], r, route);
             ++tally[r][kind];
             ++held[r];
-            for (const Kind& k : kinds)
-                if (k.name == kind && k.heavy) ++heavy[r];
+            for (const KitRules::EnemyKind& k : kinds)
+                if (k.kind == kind && k.heavy) ++heavy[r];
             ++placed;
         }
     }
@@ -588,18 +566,10 @@ Json LevelKit::Level(int number) const {
     Plan plan;
     plan.number = number;
     plan.location = &_locations[Location(number)];
-    const nlohmann::json* authored = nullptr;
-    if (_rules.contains("authored"))
-        for (const auto& a : _rules.at("authored"))
-            if (a.at("number").get<int>() == number) authored = &a;
-    try {
-        if (authored)
-            Authored(*authored, plan);
-        else
-            Generated(plan);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(_file.string() + ": level " + std::to_string(number) + ": " + e.what());
-    }
+    if (const KitRules::Authored* authored = _rules.AuthoredLevel(number))
+        Authored(*authored, plan);
+    else
+        Generated(plan);
     return Write(plan);
 }
 

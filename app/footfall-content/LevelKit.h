@@ -14,11 +14,12 @@
 // kinds spread one to a room and gunners only past a gun. Props stand by the walls, never in a
 // doorway or on the finish.
 // Everything follows from the level's seed: the same rules write the same text.
+#include "app/footfall-content/KitRules.h"
 #include "engine/core/Random.h"
 
-#include <array>
-
 #include <nlohmann/json.hpp>
+
+#include <array>
 
 #include <filesystem>
 #include <map>
@@ -38,11 +39,12 @@ namespace footfall_content {
 
 class LevelKit {
 public:
-    // Throws std::runtime_error naming the file and the place when the rules or a room cannot be used.
+    // Throws data::ContentError (file, JSON pointer, line) when the rules cannot be used and
+    // std::runtime_error naming the file and the room when a room cannot.
     LevelKit(const std::filesystem::path& content, engine::data::Assets& assets, engine::World& world);
 
-    int LevelCount() const { return static_cast<int>(_locations.size()) * _perLocation; }
-    int Location(int number) const { return (number - 1) / _perLocation; }
+    int LevelCount() const { return static_cast<int>(_locations.size()) * _rules.levelsPerLocation; }
+    int Location(int number) const { return (number - 1) / _rules.levelsPerLocation; }
 
     // The level template of level `number` (1-based). Throws std::runtime_error when its rooms
     // cannot be joined without overlapping.
@@ -82,10 +84,7 @@ private:
         std::string theirs, ours;
         bool door = false;
     };
-    struct Prop {
-        std::string path, name;
-        double y = 0;
-    };
+    using Prop = KitRules::Prop;
     struct LocationRules {
         std::string name, rooms, environment, music;
         std::vector<Prop> props;
@@ -103,14 +102,27 @@ private:
 
     const Shape& LoadShape(LocationRules& location, const std::string& room, engine::data::Assets& assets, engine::World& world);
     bool Fit(Plan& plan, const Shape& shape, const Join& join) const;
-    void Authored(const nlohmann::json& spec, Plan& plan) const;
+    void Authored(const KitRules::Authored& spec, Plan& plan) const;
+    // A level drawn from its seed, in steps that each draw from the same generator in turn.
     void Generated(Plan& plan) const;
+    void JoinRooms(Plan& plan, int rooms, engine::Random& random) const;
+    void PlaceDoors(Plan& plan, int rooms, engine::Random& random) const;
+    void PlaceProps(Plan& plan, int rooms, engine::Random& random) const;
+    struct Guns {
+        std::vector<std::pair<double, double>> at;  // level coordinates
+        int firstRoom = 0;                          // the room count when there is none
+    };
+    Guns PlaceGuns(Plan& plan, int rooms, engine::Random& random) const;
+    void PlaceEnemies(Plan& plan, int rooms, const Guns& guns, engine::Random& random) const;
+    // The names of a list's entries open at this level, each as often as its weight.
+    static std::vector<std::string> Available(const std::vector<KitRules::Unlock>& list, int number);
+    // A cell's middle with a little jitter, in room metres.
+    static double Jitter(int cell, engine::Random& random);
     nlohmann::ordered_json Write(const Plan& plan) const;
     static void AddProp(Plan& plan, int prop, int room, double x, double z, int yaw);
     static void AddPickup(Plan& plan, const std::string& gun, int room, double x, double z);
     static void AddEnemy(Plan& plan, const std::string& kind, const std::string& patrol, int room,
                          const std::vector<std::array<double, 3>>& route);
-    int Ramp(int number, const char* key) const;
     // Cells of the room nothing stands on, off the doorways and the finish; by a wall only if asked.
     static std::vector<std::pair<int, int>> FreeCells(const Placed& room, bool byWall);
     // Level metres from the middle of a room's cell to a point of the level.
@@ -121,9 +133,7 @@ private:
     static bool InView(const Placed& room, const std::pair<int, int>& cell, double x, double z);
 
     std::filesystem::path _file;
-    nlohmann::json _rules;
-    int _perLocation = 30;
-    std::uint64_t _seed = 0;
+    KitRules _rules;
     std::vector<LocationRules> _locations;
 };
 

@@ -1,11 +1,10 @@
 #include "engine/audio/AudioClipLoader.h"
 
-#include "engine/audio/DescriptionReader.h"
 #include "engine/audio/EffectSynth.h"
 #include "engine/audio/NoteName.h"
 #include "engine/audio/Sequencer.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/data/FieldReader.h"
+#include "engine/data/JsonReader.h"
 
 #include <fmt/format.h>
 
@@ -16,104 +15,102 @@
 namespace engine::audio {
 namespace {
 
-using Json = nlohmann::json;
+using data::FieldReader;
+using data::JsonNode;
 
 // Field names of one generator layer, shared by effects, their layers and instruments.
 constexpr std::string_view kLayerFields[] = {"wave",     "volume", "seed",   "envelope", "frequency", "vibrato",
                                              "arpeggio", "duty",   "repeat", "lowPass",  "highPass"};
 
-Wave ReadWave(const DescriptionReader& r, const Json& o, const std::string& at) {
-    auto it = o.find("wave");
-    if (it == o.end()) return Wave::Square;
-    const std::string where = DescriptionReader::Child(at, "wave");
+Wave ReadWave(const FieldReader& r, const JsonNode& o) {
+    const JsonNode* wave = o.Find("wave");
+    if (!wave) return Wave::Square;
     static const std::map<std::string, Wave, std::less<>> kWaves = {
         {"square", Wave::Square}, {"saw", Wave::Saw}, {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"noise", Wave::Noise}};
-    if (!it->is_string()) r.Fail(where, "expected a string");
-    auto found = kWaves.find(it->get<std::string>());
-    if (found == kWaves.end()) r.Fail(where, "expected one of square, saw, sine, triangle, noise");
+    if (!wave->IsString()) r.Fail(*wave, "expected a string");
+    auto found = kWaves.find(wave->String());
+    if (found == kWaves.end()) r.Fail(*wave, "expected one of square, saw, sine, triangle, noise");
     return found->second;
 }
 
-// Reads the layer fields present in o over `layer` (which holds the defaults).
-void ReadLayer(const DescriptionReader& r, const Json& o, const std::string& at, EffectLayer& layer) {
-    using R = DescriptionReader;
-    layer.wave = ReadWave(r, o, at);
-    layer.volume = r.Number(o, at, "volume", layer.volume, 0.0f, 4.0f);
-    layer.seed = static_cast<std::uint64_t>(r.Integer(o, at, "seed", static_cast<std::int64_t>(layer.seed), 0, INT64_MAX));
-    layer.repeat = r.Number(o, at, "repeat", layer.repeat, 0.0f, 30.0f);
-    if (const Json* e = r.Section(o, at, "envelope")) {
-        const std::string p = R::Child(at, "envelope");
-        r.OnlyFields(*e, p, {"attack", "sustain", "punch", "decay"});
-        layer.attack = r.Number(*e, p, "attack", layer.attack, 0.0f, 30.0f);
-        layer.sustain = r.Number(*e, p, "sustain", layer.sustain, 0.0f, 30.0f);
-        layer.punch = r.Number(*e, p, "punch", layer.punch, 0.0f, 4.0f);
-        layer.decay = r.Number(*e, p, "decay", layer.decay, 0.0f, 30.0f);
-    }
-    if (const Json* f = r.Section(o, at, "frequency")) {
-        const std::string p = R::Child(at, "frequency");
-        r.OnlyFields(*f, p, {"start", "min", "slide", "deltaSlide"});
-        layer.frequency = r.Number(*f, p, "start", layer.frequency, 1.0f, 20000.0f);
-        layer.minFrequency = r.Number(*f, p, "min", layer.minFrequency, 0.0f, 20000.0f);
-        layer.slide = r.Number(*f, p, "slide", layer.slide, -100.0f, 100.0f);
-        layer.deltaSlide = r.Number(*f, p, "deltaSlide", layer.deltaSlide, -1000.0f, 1000.0f);
-    }
-    if (const Json* v = r.Section(o, at, "vibrato")) {
-        const std::string p = R::Child(at, "vibrato");
-        r.OnlyFields(*v, p, {"depth", "speed"});
-        layer.vibratoDepth = r.Number(*v, p, "depth", layer.vibratoDepth, 0.0f, 1.0f);
-        layer.vibratoSpeed = r.Number(*v, p, "speed", layer.vibratoSpeed, 0.0f, 100.0f);
-    }
-    if (const Json* a = r.Section(o, at, "arpeggio")) {
-        const std::string p = R::Child(at, "arpeggio");
-        r.OnlyFields(*a, p, {"multiplier", "time"});
-        layer.arpeggioMultiplier = r.Number(*a, p, "multiplier", layer.arpeggioMultiplier, 0.01f, 16.0f);
-        layer.arpeggioTime = r.Number(*a, p, "time", layer.arpeggioTime, 0.0f, 30.0f);
-    }
-    if (const Json* d = r.Section(o, at, "duty")) {
-        const std::string p = R::Child(at, "duty");
-        r.OnlyFields(*d, p, {"start", "sweep"});
-        layer.duty = r.Number(*d, p, "start", layer.duty, 0.01f, 0.99f);
-        layer.dutySweep = r.Number(*d, p, "sweep", layer.dutySweep, -10.0f, 10.0f);
-    }
-    if (const Json* l = r.Section(o, at, "lowPass")) {
-        const std::string p = R::Child(at, "lowPass");
-        r.OnlyFields(*l, p, {"cutoff", "sweep", "resonance"});
-        layer.lowPassCutoff = r.Number(*l, p, "cutoff", layer.lowPassCutoff, 0.0f, 22050.0f);
-        layer.lowPassSweep = r.Number(*l, p, "sweep", layer.lowPassSweep, -50.0f, 50.0f);
-        layer.lowPassResonance = r.Number(*l, p, "resonance", layer.lowPassResonance, 0.0f, 1.0f);
-    }
-    if (const Json* h = r.Section(o, at, "highPass")) {
-        const std::string p = R::Child(at, "highPass");
-        r.OnlyFields(*h, p, {"cutoff", "sweep"});
-        layer.highPassCutoff = r.Number(*h, p, "cutoff", layer.highPassCutoff, 0.0f, 22050.0f);
-        layer.highPassSweep = r.Number(*h, p, "sweep", layer.highPassSweep, -50.0f, 50.0f);
-    }
-    if (layer.Length() <= 0.0f) r.Fail(at.empty() ? "/envelope" : R::Child(at, "envelope"), "the sound has no length (attack + sustain + decay is 0)");
+float Float(const FieldReader& r, const JsonNode& o, std::string_view key, float fallback, float min, float max) {
+    return static_cast<float>(r.Number(o, key, fallback, min, max));
 }
 
-EffectParams ReadEffect(const DescriptionReader& r, const Json& d) {
+// Reads the layer fields present in o over `layer` (which holds the defaults).
+void ReadLayer(const FieldReader& r, const JsonNode& o, EffectLayer& layer) {
+    layer.wave = ReadWave(r, o);
+    layer.volume = Float(r, o, "volume", layer.volume, 0.0f, 4.0f);
+    layer.seed = static_cast<std::uint64_t>(r.Integer(o, "seed", static_cast<std::int64_t>(layer.seed), 0, INT64_MAX));
+    layer.repeat = Float(r, o, "repeat", layer.repeat, 0.0f, 30.0f);
+    if (const JsonNode* e = r.Section(o, "envelope")) {
+        r.OnlyFields(*e, {"attack", "sustain", "punch", "decay"});
+        layer.attack = Float(r, *e, "attack", layer.attack, 0.0f, 30.0f);
+        layer.sustain = Float(r, *e, "sustain", layer.sustain, 0.0f, 30.0f);
+        layer.punch = Float(r, *e, "punch", layer.punch, 0.0f, 4.0f);
+        layer.decay = Float(r, *e, "decay", layer.decay, 0.0f, 30.0f);
+    }
+    if (const JsonNode* f = r.Section(o, "frequency")) {
+        r.OnlyFields(*f, {"start", "min", "slide", "deltaSlide"});
+        layer.frequency = Float(r, *f, "start", layer.frequency, 1.0f, 20000.0f);
+        layer.minFrequency = Float(r, *f, "min", layer.minFrequency, 0.0f, 20000.0f);
+        layer.slide = Float(r, *f, "slide", layer.slide, -100.0f, 100.0f);
+        layer.deltaSlide = Float(r, *f, "deltaSlide", layer.deltaSlide, -1000.0f, 1000.0f);
+    }
+    if (const JsonNode* v = r.Section(o, "vibrato")) {
+        r.OnlyFields(*v, {"depth", "speed"});
+        layer.vibratoDepth = Float(r, *v, "depth", layer.vibratoDepth, 0.0f, 1.0f);
+        layer.vibratoSpeed = Float(r, *v, "speed", layer.vibratoSpeed, 0.0f, 100.0f);
+    }
+    if (const JsonNode* a = r.Section(o, "arpeggio")) {
+        r.OnlyFields(*a, {"multiplier", "time"});
+        layer.arpeggioMultiplier = Float(r, *a, "multiplier", layer.arpeggioMultiplier, 0.01f, 16.0f);
+        layer.arpeggioTime = Float(r, *a, "time", layer.arpeggioTime, 0.0f, 30.0f);
+    }
+    if (const JsonNode* d = r.Section(o, "duty")) {
+        r.OnlyFields(*d, {"start", "sweep"});
+        layer.duty = Float(r, *d, "start", layer.duty, 0.01f, 0.99f);
+        layer.dutySweep = Float(r, *d, "sweep", layer.dutySweep, -10.0f, 10.0f);
+    }
+    if (const JsonNode* l = r.Section(o, "lowPass")) {
+        r.OnlyFields(*l, {"cutoff", "sweep", "resonance"});
+        layer.lowPassCutoff = Float(r, *l, "cutoff", layer.lowPassCutoff, 0.0f, 22050.0f);
+        layer.lowPassSweep = Float(r, *l, "sweep", layer.lowPassSweep, -50.0f, 50.0f);
+        layer.lowPassResonance = Float(r, *l, "resonance", layer.lowPassResonance, 0.0f, 1.0f);
+    }
+    if (const JsonNode* h = r.Section(o, "highPass")) {
+        r.OnlyFields(*h, {"cutoff", "sweep"});
+        layer.highPassCutoff = Float(r, *h, "cutoff", layer.highPassCutoff, 0.0f, 22050.0f);
+        layer.highPassSweep = Float(r, *h, "sweep", layer.highPassSweep, -50.0f, 50.0f);
+    }
+    if (layer.Length() <= 0.0f) {
+        const char* why = "the sound has no length (attack + sustain + decay is 0)";
+        if (const JsonNode* e = o.Find("envelope")) r.Fail(*e, why);
+        r.FailMember(o, "envelope", why);
+    }
+}
+
+EffectParams ReadEffect(const FieldReader& r, const JsonNode& d) {
     EffectParams params;
-    const std::int64_t seed = r.Integer(d, "", "seed", 1, 0, INT64_MAX);
-    auto layers = d.find("layers");
-    if (layers == d.end()) {
-        r.OnlyFields(d, "", {"type"}, kLayerFields);
+    const std::int64_t seed = r.Integer(d, "seed", 1, 0, INT64_MAX);
+    if (!d.Find("layers")) {
+        r.OnlyFields(d, {"type"}, kLayerFields);
         EffectLayer layer;
-        ReadLayer(r, d, "", layer);
+        ReadLayer(r, d, layer);
         params.layers.push_back(layer);
         return params;
     }
-    r.OnlyFields(d, "", {"type", "volume", "seed", "layers"});
-    params.volume = r.Number(d, "", "volume", 1.0f, 0.0f, 4.0f);
-    if (!layers->is_array() || layers->empty()) r.Fail("/layers", "expected a non-empty array of layers");
-    for (std::size_t i = 0; i < layers->size(); ++i) {
-        const std::string at = DescriptionReader::Child("/layers", i);
-        const Json& l = (*layers)[i];
-        r.ExpectObject(l, at);
-        r.OnlyFields(l, at, {"offset"}, kLayerFields);
+    r.OnlyFields(d, {"type", "volume", "seed", "layers"});
+    params.volume = Float(r, d, "volume", 1.0f, 0.0f, 4.0f);
+    const JsonNode& layers = r.List(d, "layers", "layers");
+    for (std::size_t i = 0; i < layers.Size(); ++i) {
+        const JsonNode& l = layers[i];
+        r.ExpectObject(l);
+        r.OnlyFields(l, {"offset"}, kLayerFields);
         EffectLayer layer;
         layer.seed = static_cast<std::uint64_t>(seed) + i;
-        layer.offset = r.Number(l, at, "offset", 0.0f, 0.0f, 30.0f);
-        ReadLayer(r, l, at, layer);
+        layer.offset = Float(r, l, "offset", 0.0f, 0.0f, 30.0f);
+        ReadLayer(r, l, layer);
         params.layers.push_back(layer);
     }
     return params;
@@ -125,9 +122,10 @@ struct PatternStep {
     std::vector<float> frequencies;  // a 0 entry is the instrument's own pitch
 };
 
-std::vector<PatternStep> ReadPattern(const DescriptionReader& r, const std::string& text, const std::string& at) {
+std::vector<PatternStep> ReadPattern(const FieldReader& r, const JsonNode& at) {
+    if (!at.IsString()) r.Fail(at, "expected a string");
     std::vector<PatternStep> steps;
-    std::istringstream in(text);
+    std::istringstream in(at.String());
     std::string token;
     int number = 0;
     while (in >> token) {
@@ -163,46 +161,46 @@ std::vector<PatternStep> ReadPattern(const DescriptionReader& r, const std::stri
     return steps;
 }
 
-MusicSequence ReadMusic(const DescriptionReader& r, const Json& d) {
-    using R = DescriptionReader;
-    r.OnlyFields(d, "", {"type", "tempo", "stepsPerBeat", "steps", "loop", "volume", "seed", "instruments", "tracks"});
+MusicSequence ReadMusic(const FieldReader& r, const JsonNode& d) {
+    r.OnlyFields(d, {"type", "tempo", "stepsPerBeat", "steps", "loop", "volume", "seed", "instruments", "tracks"});
     MusicSequence music;
-    music.tempo = r.Number(d, "", "tempo", 120.0f, 20.0f, 400.0f);
-    music.stepsPerBeat = static_cast<int>(r.Integer(d, "", "stepsPerBeat", 4, 1, 16));
-    music.steps = static_cast<int>(r.Integer(d, "", "steps", 16, 1, 4096));
-    music.loop = r.Boolean(d, "", "loop", true);
-    music.volume = r.Number(d, "", "volume", 1.0f, 0.0f, 4.0f);
-    const std::int64_t seed = r.Integer(d, "", "seed", 1, 0, INT64_MAX);
+    music.tempo = Float(r, d, "tempo", 120.0f, 20.0f, 400.0f);
+    music.stepsPerBeat = static_cast<int>(r.Integer(d, "stepsPerBeat", 4, 1, 16));
+    music.steps = static_cast<int>(r.Integer(d, "steps", 16, 1, 4096));
+    music.loop = r.Boolean(d, "loop", true);
+    music.volume = Float(r, d, "volume", 1.0f, 0.0f, 4.0f);
+    const std::int64_t seed = r.Integer(d, "seed", 1, 0, INT64_MAX);
 
-    const Json* instruments = r.Section(d, "", "instruments");
-    if (!instruments || instruments->empty()) r.Fail("/instruments", "expected an object naming at least one instrument");
+    const JsonNode* instruments = r.Section(d, "instruments");
+    const char* noInstruments = "expected an object naming at least one instrument";
+    if (!instruments) r.FailMember(d, "instruments", noInstruments);
+    if (instruments->Size() == 0) r.Fail(*instruments, noInstruments);
     std::map<std::string, int, std::less<>> index;
-    for (const auto& [name, value] : instruments->items()) {
-        const std::string at = R::Child("/instruments", name);
-        r.ExpectObject(value, at);
-        r.OnlyFields(value, at, {}, kLayerFields);
+    for (std::size_t i = 0; i < instruments->Size(); ++i) {
+        const std::string& name = instruments->KeyAt(i);
+        const JsonNode& value = (*instruments)[i];
+        r.ExpectObject(value);
+        r.OnlyFields(value, {}, kLayerFields);
         EffectLayer layer;
         layer.seed = static_cast<std::uint64_t>(seed) + music.instruments.size();
-        ReadLayer(r, value, at, layer);
+        ReadLayer(r, value, layer);
         index[name] = static_cast<int>(music.instruments.size());
         music.instruments.push_back(layer);
     }
 
-    auto tracks = d.find("tracks");
-    if (tracks == d.end() || !tracks->is_array() || tracks->empty()) r.Fail("/tracks", "expected a non-empty array of tracks");
-    for (std::size_t t = 0; t < tracks->size(); ++t) {
-        const std::string at = R::Child("/tracks", t);
-        const Json& tj = (*tracks)[t];
-        r.ExpectObject(tj, at);
-        r.OnlyFields(tj, at, {"instrument", "volume", "notes"});
+    const JsonNode& tracks = r.List(d, "tracks", "tracks");
+    for (std::size_t t = 0; t < tracks.Size(); ++t) {
+        const JsonNode& tj = tracks[t];
+        r.ExpectObject(tj);
+        r.OnlyFields(tj, {"instrument", "volume", "notes"});
         SequenceTrack track;
-        const std::string instrument = r.String(tj, at, "instrument");
+        const std::string instrument = r.String(tj, "instrument");
         auto found = index.find(instrument);
-        if (found == index.end()) r.Fail(R::Child(at, "instrument"), "no instrument named \"" + instrument + "\"");
+        if (found == index.end()) r.Fail(r.Member(tj, "instrument"), "no instrument named \"" + instrument + "\"");
         track.instrument = found->second;
-        track.volume = r.Number(tj, at, "volume", 1.0f, 0.0f, 4.0f);
-        const std::string notesAt = R::Child(at, "notes");
-        const std::vector<PatternStep> pattern = ReadPattern(r, r.String(tj, at, "notes"), notesAt);
+        track.volume = Float(r, tj, "volume", 1.0f, 0.0f, 4.0f);
+        const JsonNode& notesAt = r.Member(tj, "notes");
+        const std::vector<PatternStep> pattern = ReadPattern(r, notesAt);
         const int length = static_cast<int>(pattern.size());
         if (music.steps % length != 0)
             r.Fail(notesAt, fmt::format("{} steps do not divide the piece's {} steps", length, music.steps));
@@ -222,13 +220,13 @@ MusicSequence ReadMusic(const DescriptionReader& r, const Json& d) {
 
 }  // namespace
 
-AudioClipLoader::Description AudioClipLoader::Parse(const Json& d, const std::string& file) {
-    DescriptionReader r(file);
-    r.ExpectObject(d, "");
-    const std::string type = r.String(d, "", "type");
+AudioClipLoader::Description AudioClipLoader::Parse(const JsonNode& d, const std::string& file) {
+    FieldReader r(file);
+    r.ExpectObject(d);
+    const std::string type = r.String(d, "type");
     if (type == "effect") return ReadEffect(r, d);
     if (type == "music") return ReadMusic(r, d);
-    r.Fail("/type", "expected \"effect\" or \"music\", got \"" + type + "\"");
+    r.Fail(r.Member(d, "type"), "expected \"effect\" or \"music\", got \"" + type + "\"");
 }
 
 namespace {
@@ -252,29 +250,17 @@ ClipRef AudioClipLoader::Defer(Description description, std::string name) {
         kSampleRate);
 }
 
-ClipRef AudioClipLoader::FromJson(const Json& description, std::string name, const std::string& file, bool deferred) {
-    Description parsed = Parse(description, file);
-    return deferred ? Defer(std::move(parsed), std::move(name)) : Synthesise(parsed, std::move(name));
-}
-
 ClipRef AudioClipLoader::FromText(std::string_view text, std::string name, const std::string& file, bool deferred) {
-    Json d;
-    try {
-        d = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string why = e.what();
-        if (auto cut = why.find("] "); cut != std::string::npos) why = why.substr(cut + 2);
-        throw AudioDescriptionError(file, "", "invalid JSON: " + why);
-    }
-    return FromJson(d, std::move(name), file, deferred);
+    Description parsed = Parse(data::JsonReader::Parse(text, file), file);
+    return deferred ? Defer(std::move(parsed), std::move(name)) : Synthesise(parsed, std::move(name));
 }
 
 ClipRef AudioClipLoader::FromFile(const std::filesystem::path& file, std::string name, bool deferred) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw AudioDescriptionError(file.string(), "", "cannot open the file");
+    if (!in) throw data::ContentError(data::Problem{file.string(), "", "cannot open the file"});
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw AudioDescriptionError(file.string(), "", "cannot read the file");
+    if (in.bad()) throw data::ContentError(data::Problem{file.string(), "", "cannot read the file"});
     return FromText(text.str(), name.empty() ? file.stem().string() : std::move(name), file.string(), deferred);
 }
 

@@ -4,13 +4,13 @@
 // ("type": "music": tempo, steps, instruments and note tracks for the step sequencer). The clip is
 // synthesised here, once; nothing reads JSON afterwards. content/audio/README.md lists the fields.
 //
-// Every problem throws AudioDescriptionError naming the file as passed and the JSON pointer:
-//   content/audio/kick.json: /envelope/attack: expected a number
+// Every problem throws data::ContentError naming the file as passed, the JSON pointer and the line:
+//   content/audio/kick.json: /envelope/attack: expected a number (line 3, column 27)
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/EffectParams.h"
 #include "engine/audio/MusicSequence.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/data/JsonNode.h"
 
 #include <filesystem>
 #include <string>
@@ -28,11 +28,9 @@ public:
     static ClipRef FromFile(const std::filesystem::path& file, std::string name = {}, bool deferred = false);
     // For descriptions already in memory (the content loader, tests); file only labels errors.
     static ClipRef FromText(std::string_view text, std::string name, const std::string& file, bool deferred = false);
-    static ClipRef FromJson(const nlohmann::json& description, std::string name, const std::string& file,
-                            bool deferred = false);
 
     // Reading without synthesis.
-    static Description Parse(const nlohmann::json& description, const std::string& file);
+    static Description Parse(const data::JsonNode& description, const std::string& file);
     static ClipRef Synthesise(const Description& description, std::string name);
     static ClipRef Defer(Description description, std::string name);
 };

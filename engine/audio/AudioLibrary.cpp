@@ -1,7 +1,7 @@
 #include "engine/audio/AudioLibrary.h"
 
 #include "engine/audio/AudioClipLoader.h"
-#include "engine/audio/AudioDescriptionError.h"
+#include "engine/data/ContentError.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,7 +16,7 @@ AudioLibrary& AudioLibrary::Shared() {
 std::size_t AudioLibrary::LoadFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        throw AudioDescriptionError(folder.string(), "", "not a folder of sound descriptions");
+        throw data::ContentError(data::Problem{folder.string(), "", "not a folder of sound descriptions"});
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());

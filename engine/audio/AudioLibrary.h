@@ -3,8 +3,8 @@
 // ("kick_impact_2"); names are unique within a library. The application loads content/audio/
 // once at start-up; asset records and code then find clips by name.
 //
-// Loading a folder is all or nothing: a bad description throws AudioDescriptionError (file and
-// JSON pointer) and the library keeps exactly the clips it had before the call. Loading reads and
+// Loading a folder is all or nothing: a bad description throws data::ContentError (file, JSON
+// pointer, line) and the library keeps exactly the clips it had before the call. Loading reads and
 // checks the descriptions only; each clip is synthesised at its first use, or ahead of it on a
 // background thread after PrepareInBackground() (what a game with a sound device wants).
 #include "engine/audio/AudioClip.h"

@@ -2,6 +2,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/data/ComponentType.h"
+#include "engine/data/FieldReader.h"
 #include "engine/data/TypeRegistry.h"
 
 #include <cxxabi.h>
@@ -14,8 +15,7 @@ ReadContext::ReadContext(std::string file, const TypeRegistry& types, const Laye
     : _file(std::move(file)), _types(types), _layers(layers), _assets(assets), _refs(refs) {}
 
 Problem ReadContext::ProblemAt(const JsonNode& at, const std::string& message) const {
-    std::string pointer = at.Pointer();
-    return Problem{_file, pointer.empty() ? "/" : pointer, message, at.Line(), at.Column()};
+    return data::ProblemAt(_file, at, message);
 }
 
 void ReadContext::Fail(const JsonNode& at, const std::string& message) const { throw ContentError(ProblemAt(at, message)); }

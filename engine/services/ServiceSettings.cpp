@@ -1,73 +1,67 @@
 #include "engine/services/ServiceSettings.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FieldReader.h"
 #include "engine/services/ConfigUrl.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace engine::services {
 namespace {
 
-[[noreturn]] void Refuse(const std::string& where, const std::string& path, const std::string& why) {
-    throw std::runtime_error(where + ": " + path + ": " + why);
-}
+using data::FieldReader;
+using data::JsonNode;
 
-std::chrono::milliseconds Seconds(const nlohmann::json& value, const std::string& where, const std::string& path) {
-    if (!value.is_number()) Refuse(where, path, "expected a number of seconds");
-    const double seconds = value.get<double>();
+std::chrono::milliseconds Seconds(const FieldReader& r, const JsonNode& value) {
+    if (!value.IsNumber()) r.Fail(value, "expected a number of seconds");
+    const double seconds = value.Number();
     if (!std::isfinite(seconds) || seconds <= 0.0 || seconds > 600.0)
-        Refuse(where, path, "expected more than 0 and at most 600 seconds");
+        r.Fail(value, "expected more than 0 and at most 600 seconds");
     return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000.0)));
 }
 
-void CheckUrl(const std::string& url, const std::string& where, const std::string& path) {
-    if (url.empty()) return;
+// The parser's refusal never repeats credentials written into the address.
+std::string UrlProblem(const std::string& url) {
     std::string error;
-    if (!ConfigUrl::Parse(url, error)) Refuse(where, path, error);
+    if (url.empty() || ConfigUrl::Parse(url, error)) return {};
+    return error;
 }
 
 }  // namespace
 
 ServiceSettings ServiceSettings::Parse(std::string_view text, const std::string& where) {
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(where + ": " + e.what());
-    }
-    if (!root.is_object()) Refuse(where, "/", "expected an object");
+    const FieldReader r(where);
+    const JsonNode root = r.ParseObject(text);
 
     ServiceSettings s;
-    for (const auto& [key, value] : root.items()) {
-        const std::string path = "/" + key;
+    for (std::size_t i = 0; i < root.Size(); ++i) {
+        const std::string& key = root.KeyAt(i);
+        const JsonNode& value = root[i];
         if (key == "remote_config_url") {
-            if (!value.is_string()) Refuse(where, path, "expected a string");
-            s.remoteConfigUrl = value.get<std::string>();
-            CheckUrl(s.remoteConfigUrl, where, path);
+            if (!value.IsString()) r.Fail(value, "expected a string");
+            s.remoteConfigUrl = value.String();
+            if (const std::string problem = UrlProblem(s.remoteConfigUrl); !problem.empty()) r.Fail(value, problem);
         } else if (key == "remote_config_timeout_seconds") {
-            s.remoteConfigTimeout = Seconds(value, where, path);
+            s.remoteConfigTimeout = Seconds(r, value);
         } else if (key == "connection_check_timeout_seconds") {
-            s.connectionCheckTimeout = Seconds(value, where, path);
+            s.connectionCheckTimeout = Seconds(r, value);
         } else if (key == "ads_load_seconds") {
-            s.adLoadDelay = Seconds(value, where, path);
+            s.adLoadDelay = Seconds(r, value);
         } else if (key == "ads_show_seconds") {
-            s.adShowDuration = Seconds(value, where, path);
+            s.adShowDuration = Seconds(r, value);
         } else if (key == "ads_close_seconds") {
-            s.adCloseDelay = Seconds(value, where, path);
+            s.adCloseDelay = Seconds(r, value);
         } else {
-            Refuse(where, path, "unknown setting");
+            r.Fail(value, "unknown setting");
         }
     }
 
     const char* env = std::getenv(std::string(kUrlEnvironmentVariable).c_str());
     if (env && *env) {
-        CheckUrl(env, std::string(kUrlEnvironmentVariable), "value");
+        if (const std::string problem = UrlProblem(env); !problem.empty())
+            throw std::runtime_error(std::string(kUrlEnvironmentVariable) + ": value: " + problem);
         s.remoteConfigUrl = env;
         Log().info("Remote configuration address from {}", kUrlEnvironmentVariable);
     }
@@ -75,10 +69,7 @@ ServiceSettings ServiceSettings::Parse(std::string_view text, const std::string&
 }
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Parse(text, file.string());
+    return Parse(data::FieldReader::ReadText(file), file.string());
 }
 
 }  // namespace engine::services

@@ -7,7 +7,7 @@
 //   "ads_show_seconds"                  simulated length of an advertisement (default 2)
 //   "ads_close_seconds"                 until an advertisement's close button appears (default 1)
 // Every member is optional; an unknown member, a wrong type or a bad value is refused with the
-// file and the member's JSON path. A non-empty FOOTFALL_REMOTE_CONFIG_URL replaces the address.
+// file, the member's JSON pointer and its line, as every content file is. A non-empty FOOTFALL_REMOTE_CONFIG_URL replaces the address.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -28,8 +28,8 @@ struct ServiceSettings {
     static std::filesystem::path FileIn(const std::filesystem::path& contentFolder) {
         return contentFolder / "settings" / "services.json";
     }
-    // Throws std::runtime_error ("<file>: /remote_config_url: ...") on a missing or bad file, and
-    // names the environment variable when its address is bad.
+    // Throws data::ContentError ("<file>: /remote_config_url: ... (line 2, column 24)") on a bad
+    // file, std::runtime_error on a missing one or when the environment variable's address is bad.
     static ServiceSettings Load(const std::filesystem::path& file);
     // Text of the settings file already read; `where` names it in errors.
     static ServiceSettings Parse(std::string_view text, const std::string& where);

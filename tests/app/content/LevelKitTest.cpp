@@ -1,5 +1,5 @@
 // The level kit through the content tool: the committed levels are what it writes, the seed alone
-// decides them, and rooms that cannot be joined are refused by name.
+// decides them, bad rules are refused where they are, and rooms that cannot be joined by name.
 #include "tests/support/Command.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
@@ -65,6 +65,37 @@ TEST(LevelKit, RoomsThatWouldOverlapAreRefusedNamingTheLevelAndTheRoom) {
     const Outcome run = Levels(content, "build --check");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.output.find("authored level 1: room 3 (tiny) overlaps another room"), std::string::npos) << run.output;
+}
+
+TEST(LevelKit, BadRulesAreRefusedNamingTheFileThePointerAndTheLine) {
+    test::TempDir dir("footfall-levels");
+    const fs::path content = dir.Path() / "content";
+    fs::copy(test::ContentDir(), content, fs::copy_options::recursive);
+    const std::string shipped = test::ReadBytes(content / "levels/kit.json");
+    struct Case {
+        std::function<void(nlohmann::ordered_json&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](auto& kit) { kit["ramp"][2]["props"] = "2"; }, "kit.json: /ramp/2/props: expected a whole number (line "},
+        {[](auto& kit) { kit["ramp"][1]["level"] = 1; }, "kit.json: /ramp/1/level: expected a level after the step before (line "},
+        {[](auto& kit) { kit["placement"]["clearOfStrat"] = 3; }, "kit.json: /placement/clearOfStrat: unknown field (line "},
+        {[](auto& kit) { kit["middleRooms"] = nlohmann::ordered_json::array(); },
+         "kit.json: /middleRooms: expected a non-empty array of entries (line "},
+        {[](auto& kit) { kit.erase("seed"); }, "kit.json: /seed: missing (line 1"},
+        {[](auto& kit) { kit["authored"][0]["enemies"][0]["route"].erase(1); },
+         "kit.json: /authored/0/enemies/0/route: an enemy's route needs two points (line "},
+        {[](auto& kit) { kit["authored"][1]["number"] = 1; }, "kit.json: /authored/1/number: a second layout of this level (line "},
+        // Read past the end of the level's rooms before.
+        {[](auto& kit) { kit["authored"][0]["props"][0][1] = 7; }, "kit.json: authored level 1: something stands in room 7"},
+    };
+    for (const Case& c : cases) {
+        test::WriteBytes(content / "levels/kit.json", shipped);
+        EditKit(content, c.change);
+        const Outcome run = Levels(content, "build --check");
+        EXPECT_EQ(run.code, 1) << c.message;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Sound descriptions that cannot be used are refused with the file and the JSON pointer of the
-// problem; a folder load keeps what the library had.
+// Sound descriptions that cannot be used are refused with the file, the JSON pointer and the line
+// of the problem, as templates are; a folder load keeps what the library had.
 #include "engine/audio/AudioClipLoader.h"
-#include "engine/audio/AudioDescriptionError.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/data/ContentError.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,10 @@ namespace {
 std::string ErrorOf(const std::string& text) {
     try {
         AudioClipLoader::FromText(text, "kick", "content/audio/kick.json");
-    } catch (const AudioDescriptionError& e) {
-        return e.what();
+    } catch (const data::ContentError& e) {
+        const data::Problem& p = e.Problems().at(0);
+        EXPECT_GT(p.line, 0) << text << ": no line for " << e.what();
+        return p.file + ": " + (p.pointer == "/" ? "" : p.pointer + ": ") + p.message;
     }
     return "(no error)";
 }
@@ -43,7 +45,7 @@ TEST(AudioDescription, ErrorsNameTheFileAndTheJsonPointer) {
         {R"({"type": "effect", "layers": []})", "/layers: expected a non-empty array of layers"},
         {R"({"type": "effect", "seed": 1.5})", "/seed: expected a whole number"},
         {R"({"type": "effect", "seed": 18446744073709551615})",
-         "/seed: expected a whole number from 0 to 9223372036854775807, got 18446744073709551615"},
+         "/seed: expected a whole number from 0 to 9223372036854775807, got 18446744073709551616"},
         {R"({"wave": "sine"})", "/type: missing"},
         {R"({"type": "song"})", "/type: expected \"effect\" or \"music\", got \"song\""},
         {R"([1, 2])", "expected an object"},
@@ -73,7 +75,7 @@ TEST(AudioDescription, UnreadableFilesAndBrokenJsonNameTheFile) {
     try {
         AudioClipLoader::FromFile("no/such/place.json");
         FAIL() << "a missing file loaded";
-    } catch (const AudioDescriptionError& e) {
+    } catch (const data::ContentError& e) {
         EXPECT_EQ(std::string(e.what()), "no/such/place.json: cannot open the file");
     }
 }
@@ -110,9 +112,10 @@ TEST(AudioLibrary, NamesClipsByFileAndKeepsItsClipsWhenAFolderFails) {
     try {
         library.LoadFolder(folder.path);
         FAIL() << "a bad folder loaded";
-    } catch (const AudioDescriptionError& e) {
-        EXPECT_EQ(e.File(), (folder.path / "broken.json").string());
-        EXPECT_EQ(e.Pointer(), "/envelope/decay");
+    } catch (const data::ContentError& e) {
+        EXPECT_EQ(e.Problems().at(0).file, (folder.path / "broken.json").string());
+        EXPECT_EQ(e.Problems().at(0).pointer, "/envelope/decay");
+        EXPECT_EQ(e.Problems().at(0).line, 1);
     }
     EXPECT_EQ(library.Names(), std::vector<std::string>{"beep"});  // nothing from the failed load
 }

@@ -61,7 +61,8 @@ TEST_F(ServiceSettingsTest, RefusesBadSettingsNamingTheFileAndTheMember) {
         {R"({"remote_config_timeout_seconds": 0})", "/remote_config_timeout_seconds: expected more than 0"},
         {R"({"ads_load_seconds": "1"})", "/ads_load_seconds: expected a number of seconds"},
         {R"([])", "settings/services.json: /: expected an object"},
-        {R"({"remote_config_url": )", "settings/services.json: [json.exception.parse_error"},
+        {R"({"remote_config_url": )", "settings/services.json: /: invalid JSON: syntax error"},
+        {"{\n  \"ads_show_seconds\": -1}", "/ads_show_seconds: expected more than 0 and at most 600 seconds (line 2, column"},
     };
     for (const Case& c : cases) EXPECT_NE(RefusalOf(c.text).find(c.message), std::string::npos) << RefusalOf(c.text);
     EXPECT_EQ(RefusalOf(R"({"remote_config_url": "https://me:secret@host/x"})").find("secret"), std::string::npos)
