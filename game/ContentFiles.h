@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of content file the game reads with loaders of its own, beside the templates, scenes
 // and records of engine/data: physics and navigation settings, service settings, sound
-// descriptions and string tables. The content tool checks them with exactly these loaders, so what it accepts is
+// descriptions, the levels' baked navigation meshes and string tables. The content tool checks them with exactly these loaders, so what it accepts is
 // what the game starts with. A new kind of file is one more entry in Checks(), calling the
 // loader the game calls.
 #include "engine/data/ContentValidator.h"

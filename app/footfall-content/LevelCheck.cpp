@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -73,6 +74,12 @@ void CheckLevel(engine::World& world, game::GameHost& host, const game::flow::Le
     engine::Object* root = level.LevelTemplate->Instantiate(world);
     world.Frame(0.0f);  // first-frame hooks: the rooms tag their floors
     engine::nav::NavMesh& nav = host.Navigation();
+    // The game would refuse a baked mesh that Detour cannot take and build one; the check goes
+    // on with the built mesh either way. (A stale one is what levels build --check names.)
+    const std::filesystem::path baked = nav.BakedFolder() / game::flow::LevelInfo::NavMeshPath(level.LevelTemplate->Path());
+    if (std::error_code ec; !nav.BakedFolder().empty() && std::filesystem::exists(baked, ec))
+        if (const engine::nav::NavStatus taken = engine::nav::NavMesh::Check(baked); !taken)
+            problem("baked navigation mesh refused: " + taken.message + "; the game builds one instead");
     const engine::nav::NavStatus built = nav.Build();
     if (!built.ok) {
         problem("no navigation mesh: " + built.message);

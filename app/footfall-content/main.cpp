@@ -58,13 +58,13 @@ int Validate(const std::filesystem::path& dir, std::size_t maxBytes) {
     engine::data::JsonLimits limits;
     if (maxBytes > 0) limits.maxBytes = maxBytes;
     auto assets = std::make_shared<engine::data::Assets>(std::make_shared<engine::data::DiskFileSource>(dir), types, limits);
-    // The game's own loaders for its settings and sounds; the sounds first, as content names them.
+    // The game's own loaders for its settings, sounds and meshes; the sounds first, as content names them.
     const engine::data::ValidationReport report = engine::data::ContentValidator::Run(*assets, game::ContentFiles::Checks(dir));
     for (const std::string& note : report.notes) std::cout << "note: " << note << '\n';
     for (const engine::data::Problem& p : report.problems) std::cout << p.ToString() << '\n';
     std::cout << "checked " << report.templates << " templates, " << report.scenes << " scenes, " << report.records
  << " records, " << report.checkedFiles
-              << " settings and sound files and " << report.otherFiles << " other files: " << report.problems.size()
+              << " settings, sound and mesh files and " << report.otherFiles << " other files: " << report.problems.size()
               << (report.problems.size() == 1 ? " problem" : " problems") << '\n';
     return report.Ok() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/internal/DetourState.h"
 #include "engine/nav/internal/RecastBuilder.h"
+#include "engine/nav/internal/TileCheck.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -50,6 +51,45 @@ std::string Hex(std::uint64_t v) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
     return text;
+}
+
+constexpr std::uint32_t kMaxDataSize = 1u << 28;
+
+// The file's header and at most as many bytes after it as the header says there are, and one
+// more to tell a file that goes on.
+NavStatus ReadBaked(const std::filesystem::path& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return NavStatus::Error(file.string() + ": cannot be opened");
+    bytes.assign(sizeof(FileHeader), '\0');
+    in.read(bytes.data(), sizeof(FileHeader));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() < sizeof(FileHeader)) return NavStatus::Ok();
+    FileHeader header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.dataSize > kMaxDataSize) return NavStatus::Ok();
+    bytes.resize(sizeof(FileHeader) + header.dataSize + 1);
+    in.read(bytes.data() + sizeof(FileHeader), static_cast<std::streamsize>(header.dataSize) + 1);
+    bytes.resize(sizeof(FileHeader) + static_cast<std::size_t>(in.gcount()));
+    return NavStatus::Ok();
+}
+
+// "" when `bytes` are a whole baked file whose tile Detour can take (header and tile are set);
+// otherwise why not.
+std::string Parse(std::string_view bytes, FileHeader& header, std::span<const unsigned char>& tile) {
+    if (bytes.size() < sizeof header || std::memcmp(bytes.data(), "FFNM", 4) != 0) return "not a baked navigation mesh";
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.version != FileHeader{}.version)
+        return "baked with format version " + std::to_string(header.version) + ", expected " + std::to_string(FileHeader{}.version);
+    if (header.dataSize == 0 || header.dataSize > kMaxDataSize) return "bad data size";
+    const std::size_t have = bytes.size() - sizeof header;
+    if (have < header.dataSize)
+        return "truncated (" + std::to_string(have) + " of " + std::to_string(header.dataSize) + " bytes)";
+    tile = {reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof header, header.dataSize};
+    if (have > header.dataSize || Fnv(tile.data(), tile.size()) != header.dataHash)
+        return "damaged (its data does not match its checksum)";
+    // The checksum only tells an accident: a file made by hand can carry a right one.
+    if (const std::string why = internal::CheckTile(tile); !why.empty()) return "not a mesh Detour can take (" + why + ")";
+    return {};
 }
 
 bool IsSource(const physics::Collider& c, std::uint32_t layers) {
@@ -243,35 +283,34 @@ NavStatus NavMesh::Save(const std::filesystem::path& file) const {
 
 NavStatus NavMesh::Load(const std::filesystem::path& file) { return Read(file, nullptr); }
 
-NavStatus NavMesh::Read(const std::filesystem::path& file, const std::uint64_t* expectedInputs) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return NavStatus::Error(file.string() + ": cannot be opened");
+NavStatus NavMesh::LoadBaked(std::string_view bytes, const std::string& where) { return Take(bytes, where, nullptr); }
+
+NavStatus NavMesh::Check(const std::filesystem::path& file) {
+    std::string bytes;
+    if (const NavStatus read = ReadBaked(file, bytes); !read) return read;
     FileHeader header;
-    in.read(reinterpret_cast<char*>(&header), sizeof(header));
-    if (!in || std::memcmp(header.magic, "FFNM", 4) != 0)
-        return NavStatus::Error(file.string() + ": not a baked navigation mesh");
-    if (header.version != FileHeader{}.version)
-        return NavStatus::Error(file.string() + ": baked with format version " + std::to_string(header.version) +
-                                ", expected " + std::to_string(FileHeader{}.version));
-    if (header.dataSize == 0 || header.dataSize > (1u << 28)) return NavStatus::Error(file.string() + ": bad data size");
-    auto* data = static_cast<unsigned char*>(dtAlloc(header.dataSize, DT_ALLOC_PERM));
-    if (!data) return NavStatus::Error(file.string() + ": out of memory");
-    in.read(reinterpret_cast<char*>(data), header.dataSize);
-    if (static_cast<std::uint32_t>(in.gcount()) != header.dataSize) {
-        dtFree(data);
-        return NavStatus::Error(file.string() + ": truncated (" + std::to_string(in.gcount()) + " of " +
-                                std::to_string(header.dataSize) + " bytes)");
-    }
-    if (in.peek() != std::char_traits<char>::eof() || Fnv(data, header.dataSize) != header.dataHash) {
-        dtFree(data);
-        return NavStatus::Error(file.string() + ": damaged (its data does not match its checksum)");
-    }
-    if (expectedInputs && header.inputHash != *expectedInputs) {
-        dtFree(data);
-        return NavStatus::Error(file.string() + ": baked from other geometry or navigation settings (input hash " +
+    std::span<const unsigned char> tile;
+    const std::string why = Parse(bytes, header, tile);
+    return why.empty() ? NavStatus::Ok() : NavStatus::Error(file.string() + ": " + why);
+}
+
+NavStatus NavMesh::Read(const std::filesystem::path& file, const std::uint64_t* expectedInputs) {
+    std::string bytes;
+    if (const NavStatus read = ReadBaked(file, bytes); !read) return read;
+    return Take(bytes, file.string(), expectedInputs);
+}
+
+NavStatus NavMesh::Take(std::string_view bytes, const std::string& where, const std::uint64_t* expectedInputs) {
+    FileHeader header;
+    std::span<const unsigned char> tile;
+    if (const std::string why = Parse(bytes, header, tile); !why.empty()) return NavStatus::Error(where + ": " + why);
+    if (expectedInputs && header.inputHash != *expectedInputs)
+        return NavStatus::Error(where + ": baked from other geometry or navigation settings (input hash " +
                                 Hex(header.inputHash) + ", this level's is " + Hex(*expectedInputs) + ")");
-    }
-    const NavStatus adopted = Adopt(data, static_cast<int>(header.dataSize), file.string());
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!data) return NavStatus::Error(where + ": out of memory");
+    std::memcpy(data, tile.data(), tile.size());
+    const NavStatus adopted = Adopt(data, static_cast<int>(tile.size()), where);
     if (adopted) _inputHash = header.inputHash;
     return adopted;
 }

@@ -7,8 +7,9 @@
 // triggers, under a NavMeshSource or on settings.sourceLayers), or from triangles; save the
 // result next to the level and load it later instead of building. A saved file carries a hash of
 // the triangles and the build settings it was made from and a checksum of its data, so
-// BuildOrLoad takes it only for the very geometry it was baked from. Failed builds and loads
-// leave the current mesh as it was.
+// BuildOrLoad takes it only for the very geometry it was baked from. Detour trusts a tile's
+// counts and offsets, so every one of them is checked against the file before Detour sees it.
+// Failed builds and loads leave the current mesh as it was.
 //
 // CalculatePath snaps start and end onto the mesh within settings.querySnap. A start or end off
 // the mesh gives no corners (false). An end that cannot be reached gives a partial path ending at
@@ -26,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -57,6 +59,13 @@ public:
     std::string Baked() const;
     // Loads whatever mesh the file holds, whatever it was built from.
     NavStatus Load(const std::filesystem::path& file);
+    // As Load, from the bytes of a baked file; `where` names them in messages.
+    NavStatus LoadBaked(std::string_view bytes, const std::string& where);
+    // Whether the file is a whole baked mesh that Detour can take, whatever it was built from:
+    // its header, its checksum and every count, offset and index of its tile against the
+    // file's length and Detour's limits (Load and BuildOrLoad check the same before Detour
+    // reads a byte). The message names the file.
+    static NavStatus Check(const std::filesystem::path& file);
 
     // What BuildOrLoad did: took the baked file, or built; `refused` says why a file that is
     // there was not taken (empty when it was taken or there is none).
@@ -93,6 +102,7 @@ private:
     NavStatus Adopt(unsigned char* data, int size, const std::string& where);
     void Gather(std::vector<glm::vec3>& vertices, std::vector<std::uint32_t>& indices) const;
     NavStatus Read(const std::filesystem::path& file, const std::uint64_t* expectedInputs);
+    NavStatus Take(std::string_view bytes, const std::string& where, const std::uint64_t* expectedInputs);
 
     World& _world;
     NavMeshSettings _settings;

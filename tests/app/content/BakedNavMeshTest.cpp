@@ -1,6 +1,7 @@
 // The levels' baked navigation meshes through the content tool and the game: the kit writes one
 // beside each level template and --check names a stale one; the game takes a baked mesh only
 // when it fits its level, and refuses a damaged or stale one by name and builds instead.
+#include "tests/support/BakedNavMesh.h"
 #include "tests/support/Command.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
@@ -27,6 +28,14 @@ fs::path CopyOfContent(const test::TempDir& dir) {
     const fs::path content = dir.Path() / "content";
     fs::copy(test::ContentDir(), content, fs::copy_options::recursive);
     return content;
+}
+
+// The mesh as a hand edit would leave it: its tile header claims 200,000 polygons (Detour's
+// polyCount, the seventh int of its tile header) and the file's checksum is made right again.
+std::string ClaimingPolygons(std::string bytes, int polygons) {
+    test::SetTileValue(bytes, 24, polygons);
+    test::Reseal(bytes);
+    return bytes;
 }
 
 std::string StateHashes(const std::string& output) {
@@ -75,6 +84,8 @@ TEST(BakedNavMesh, TheGameTakesAFittingMeshAndBuildsOverADamagedOrStaleOne) {
         {"damaged", damaged, mesh.string() + ": damaged"},
         {"another level", test::ReadBytes(content / "templates/levels/level_03.navmesh"), mesh.string() + ": baked from other geometry"},
         {"not a mesh", "{}", mesh.string() + ": not a baked navigation mesh"},
+        {"a tile claiming 200000 polygons", ClaimingPolygons(test::ReadBytes(mesh), 200000),
+         mesh.string() + ": not a mesh Detour can take (its tile claims 200000 polygons"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +98,24 @@ TEST(BakedNavMesh, TheGameTakesAFittingMeshAndBuildsOverADamagedOrStaleOne) {
         EXPECT_EQ(StateHashes(built.output), StateHashes(baked.output));
     }
     EXPECT_FALSE(StateHashes(baked.output).empty());
+}
+
+TEST(BakedNavMesh, TheContentToolsNameAMeshDetourCannotTake) {
+    test::TempDir dir("footfall-navmesh");
+    const fs::path content = CopyOfContent(dir);
+    const fs::path mesh = content / "templates/levels/level_05.navmesh";
+    test::WriteBytes(mesh, ClaimingPolygons(test::ReadBytes(mesh), 200000));
+    const std::string refusal = mesh.string() + ": not a mesh Detour can take (its tile claims 200000 polygons";
+
+    const Outcome validated = test::RunCommand(std::string(FOOTFALL_CONTENT_TOOL) + " validate '" + content.string() + "'");
+    EXPECT_EQ(validated.code, 1) << validated.output;
+    EXPECT_NE(validated.output.find(refusal), std::string::npos) << validated.output;
+    EXPECT_NE(validated.output.find(": 1 problem\n"), std::string::npos) << validated.output;
+
+    const Outcome checked = test::RunCommand(std::string(FOOTFALL_CONTENT_TOOL) + " levels check '" + content.string() + "'");
+    EXPECT_EQ(checked.code, 1) << checked.output;
+    EXPECT_NE(checked.output.find("level 5: baked navigation mesh refused: " + refusal), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("60 levels checked: 1 problem\n"), std::string::npos) << checked.output;
 }
 
 }  // namespace

@@ -6,15 +6,22 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/BakedNavMesh.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
 
 using namespace engine;
 using namespace engine::nav;
@@ -203,6 +210,113 @@ TEST(NavMesh, BadBakedFilesAreRefusedAndTheCurrentMeshStays) {
     EXPECT_TRUE(reloaded.Load(good));
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
+}
+
+// Where each section of a Detour tile starts, read from its header as Detour lays it out.
+struct TileLayout {
+    dtMeshHeader header;
+    std::size_t verts, polys, links, details, detailVerts, detailTris, nodes;
+    explicit TileLayout(const std::string& bytes) : header(test::TileValue<dtMeshHeader>(bytes, 0)) {
+        const auto align = [](std::size_t x) { return (x + 3) & ~std::size_t{3}; };
+        const auto n = [](int count) { return static_cast<std::size_t>(count); };
+        verts = align(sizeof(dtMeshHeader));
+        polys = verts + align(12 * n(header.vertCount));
+        links = polys + align(sizeof(dtPoly) * n(header.polyCount));
+        details = links + align(sizeof(dtLink) * n(header.maxLinkCount));
+        detailVerts = details + align(sizeof(dtPolyDetail) * n(header.detailMeshCount));
+        detailTris = detailVerts + align(12 * n(header.detailVertCount));
+        nodes = detailTris + align(4 * n(header.detailTriCount));
+    }
+};
+
+// A file with a right checksum can still lie: every count, offset and index of its tile is
+// checked before Detour, which trusts them all, reads a byte of it.
+TEST(NavMesh, AHandMadeTileThatLiesAboutItsLayoutIsRefusedBeforeDetourReadsIt) {
+    const auto good = TempFile("footfall_nav_tile_good.navmesh");
+    const auto bad = TempFile("footfall_nav_tile_bad.navmesh");
+    Level level;
+    level.Build();
+    ASSERT_TRUE(level.mesh.Save(good));
+    ASSERT_TRUE(NavMesh::Check(good)) << NavMesh::Check(good).message;
+    const std::string bytes = test::ReadBytes(good);
+    const TileLayout t(bytes);
+    ASSERT_GT(t.header.bvNodeCount, 0) << "the build makes a bounding-volume tree";
+    ASSERT_GT(t.header.detailTriCount, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using test::SetTileValue;
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> edit;
+        const char* message;
+    } cases[] = {
+        {"200000 polygons", [](std::string& b) { SetTileValue(b, offsetof(dtMeshHeader, polyCount), 200000); },
+         "its tile claims 200000 polygons, more than its"},
+        {"a negative vertex count", [](std::string& b) { SetTileValue(b, offsetof(dtMeshHeader, vertCount), -1); },
+         "its tile claims -1 vertices"},
+        {"a section longer than the data", [&](std::string& b) {
+             SetTileValue(b, offsetof(dtMeshHeader, detailTriCount), t.header.detailTriCount + 1); },
+         "its tile's sections take"},
+        {"no room for links", [&](std::string& b) {
+             b.erase(test::kBakedHeaderSize + t.links, sizeof(dtLink) * static_cast<std::size_t>(t.header.maxLinkCount));
+             SetTileValue(b, offsetof(dtMeshHeader, maxLinkCount), 0); },
+         "room for no links"},
+        {"a corner past the vertices", [&](std::string& b) {
+             SetTileValue(b, t.polys + offsetof(dtPoly, verts), static_cast<unsigned short>(t.header.vertCount)); },
+         "its polygon 0 names vertex"},
+        {"a neighbour past the polygons", [&](std::string& b) {
+             SetTileValue(b, t.polys + offsetof(dtPoly, neis), static_cast<unsigned short>(t.header.polyCount + 1)); },
+         "its polygon 0 names neighbour"},
+        {"seven corners", [&](std::string& b) { SetTileValue(b, t.polys + offsetof(dtPoly, vertCount), std::uint8_t{7}); },
+         "its polygon 0 has 7 corners"},
+        {"a ground polygon typed off-mesh", [&](std::string& b) {
+             SetTileValue(b, t.polys + offsetof(dtPoly, areaAndtype), std::uint8_t{1 << 6}); },
+         "its polygon 0 is of type 1"},
+        {"a detail mesh past its triangles", [&](std::string& b) {
+             SetTileValue(b, t.details + offsetof(dtPolyDetail, triBase), static_cast<unsigned>(t.header.detailTriCount)); },
+         "its polygon 0's detail mesh lies beyond"},
+        {"a detail triangle naming corner 200", [&](std::string& b) { SetTileValue(b, t.detailTris, std::uint8_t{200}); },
+         "detail triangle 0 names corner 200"},
+        {"a tree leaf past the polygons", [&](std::string& b) {
+             SetTileValue(b, t.nodes + offsetof(dtBVNode, i), t.header.polyCount); },
+         "its bounding-volume node 0 points outside the tile"},
+        {"a tree skip past its end", [&](std::string& b) {
+             SetTileValue(b, t.nodes + offsetof(dtBVNode, i), std::numeric_limits<int>::min()); },
+         "its bounding-volume node 0 points outside the tile"},
+        {"bounds that are not numbers", [&](std::string& b) { SetTileValue(b, offsetof(dtMeshHeader, bmin), nan); },
+         "not finite numbers"},
+        {"bounds inside out", [&](std::string& b) {
+             SetTileValue(b, offsetof(dtMeshHeader, bmax), t.header.bmin[0] - 1.0f); },
+         "inside out"},
+        // Squared distances to it overflow: Detour finds no nearest edge and reads through null.
+        {"a vertex 1e30 m out", [&](std::string& b) { SetTileValue(b, t.verts, 1e30f); }, "a vertex that is not a point within"},
+        {"a detail mesh without triangles", [&](std::string& b) {
+             SetTileValue(b, t.details + offsetof(dtPolyDetail, triCount), std::uint8_t{0}); },
+         "its polygon 0's detail triangles have no edge on its outline"},
+        {"off-mesh connections that do not add up", [&](std::string& b) {
+             SetTileValue(b, offsetof(dtMeshHeader, offMeshBase), t.header.polyCount + 1); },
+         "off-mesh connections start at polygon"},
+        {"another tile format", [](std::string& b) { SetTileValue(b, offsetof(dtMeshHeader, magic), 0); },
+         "not a Detour tile"},
+        {"another Detour version", [](std::string& b) { SetTileValue(b, offsetof(dtMeshHeader, version), 6); },
+         "its tile has Detour version 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = bytes;
+        c.edit(edited);
+        test::Reseal(edited);
+        test::WriteBytes(bad, edited);
+        const NavStatus loaded = level.mesh.Load(bad);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.message.rfind(bad.string() + ": not a mesh Detour can take (", 0), 0u) << loaded.message;
+        EXPECT_NE(loaded.message.find(c.message), std::string::npos) << loaded.message;
+        EXPECT_EQ(NavMesh::Check(bad).message, loaded.message) << "the content tool's check is the same";
+    }
+    NavMeshPath path;
+    EXPECT_TRUE(level.mesh.CalculatePath({0, 0, -5}, {0, 0, 5}, path)) << "the mesh in use is untouched";
+    std::string resealed = bytes;
+    test::Reseal(resealed);
+    EXPECT_EQ(resealed, bytes) << "resealing an untouched file changes nothing";
 }
 
 // The game's way in: a baked file is taken only for the geometry and settings it was baked from;
