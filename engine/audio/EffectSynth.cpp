@@ -65,6 +65,21 @@ float Envelope(const EffectLayer& l, float t) {
     return 1.0f - t / l.decay;
 }
 
+float WaveSample(Wave wave, float phase, float dt, float duty, const std::array<float, kNoiseSlots>& noise) {
+    switch (wave) {
+        case Wave::Square:
+            // Less the cycle's mean, so narrow pulses carry no DC.
+            return (phase < duty ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 1.0f - duty, 1.0f), dt) -
+                   (2.0f * duty - 1.0f);
+        case Wave::Saw: return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+        case Wave::Sine: return std::sin(kTwoPi * phase);
+        case Wave::Triangle:  // starts at 0, as the sine does, so an instant attack does not click
+            return phase < 0.25f ? 4.0f * phase : (phase < 0.75f ? 2.0f - 4.0f * phase : 4.0f * phase - 4.0f);
+        case Wave::Noise: return noise[std::min(static_cast<int>(phase * kNoiseSlots), kNoiseSlots - 1)];
+    }
+    return 0.0f;
+}
+
 }  // namespace
 
 void EffectSynth::RenderLayer(const EffectLayer& layer, int sampleRate, float gain, std::vector<float>& out) {
@@ -108,20 +123,7 @@ void EffectSynth::RenderLayer(const EffectLayer& layer, int sampleRate, float ga
         f = std::clamp(f, std::clamp(layer.minFrequency, 1.0f, nyquistSafe), nyquistSafe);
         const float dt = f / fs;
 
-        float s = 0.0f;
-        switch (layer.wave) {
-            case Wave::Square:
-                // Less the cycle's mean, so narrow pulses carry no DC.
-                s = (phase < duty ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 1.0f - duty, 1.0f), dt) -
-                    (2.0f * duty - 1.0f);
-                break;
-            case Wave::Saw: s = 2.0f * phase - 1.0f - PolyBlep(phase, dt); break;
-            case Wave::Sine: s = std::sin(kTwoPi * phase); break;
-            case Wave::Triangle:  // starts at 0, as the sine does, so an instant attack does not click
-                s = phase < 0.25f ? 4.0f * phase : (phase < 0.75f ? 2.0f - 4.0f * phase : 4.0f * phase - 4.0f);
-                break;
-            case Wave::Noise: s = noise[std::min(static_cast<int>(phase * kNoiseSlots), kNoiseSlots - 1)]; break;
-        }
+        float s = WaveSample(layer.wave, phase, dt, duty, noise);
         phase += dt;
         if (phase >= 1.0f) {
             phase -= 1.0f;

@@ -23,59 +23,8 @@ BoneWeight BoneBlend(int a, int b, float y, float centre, float half) {
     return w;
 }
 
-}  // namespace
-
-LegRig LegMesh::Build(const LegShape& s) {
-    const float knee = -s.thighLength;
-    const float ankle = knee - s.shinLength;
-    const float blend = 0.06f;
-
-    MeshBuilder b;
-    b.SetSkinRule([=](const math::Vector3& p) {
-        if (p.y > (knee + ankle) * 0.5f) return BoneBlend(0, 1, p.y, knee, blend);
-        return BoneBlend(1, 2, p.y, ankle, blend * 0.6f);
-    });
-
-    const float hem = std::min(ankle + s.hem, 0.0f);
-    const auto radiusAt = [&](float y) {
-        if (y >= knee) return math::LerpUnclamped(s.hipRadius, s.kneeRadius, y / knee);
-        return math::LerpUnclamped(s.kneeRadius, s.ankleRadius, (y - knee) / (ankle - knee));
-    };
-    const math::Vector3 inside(0.0f, (knee + ankle) * 0.5f, 0.0f);
-
-    // Rings of a lathe from top down to bottom: the joints' rings keep bends smooth.
-    const auto rings = [&](float top, float bottom, std::initializer_list<float> extra) {
-        std::vector<float> ys{top};
-        for (float y : extra)
-            if (y < top && y > bottom) ys.push_back(y);
-        for (float y : {knee + 0.08f, knee + 0.03f, knee - 0.03f, knee - 0.08f, ankle + 0.04f})
-            if (y < top && y > bottom) ys.push_back(y);
-        ys.push_back(bottom);
-        std::sort(ys.begin(), ys.end(), std::greater<float>());
-        return ys;
-    };
-
-    // Trouser leg from the hip down to the hem.
-    if (s.drawTrousers) {
-        b.SetColor(s.trousers);
-        std::vector<math::Vector2> trouser{{0.0f, 0.0f}};
-        for (float y : rings(0.0f, hem, {knee * 0.5f, (knee + hem) * 0.5f}))
-            trouser.push_back(math::Vector2(radiusAt(y) * (y == hem ? 1.08f : 1.0f), y));
-        trouser.push_back({0.0f, hem});
-        b.AddLathe(trouser, s.segments, inside);
-    }
-
-    // Sock (or skin) from the hem to the ankle.
-    if (s.drawSock) {
-        const float top = s.drawTrousers ? hem : 0.0f;
-        b.SetColor(s.sock);
-        std::vector<math::Vector2> sock{{0.0f, top}};
-        for (float y : rings(top, ankle - 0.01f, {})) sock.push_back(math::Vector2(radiusAt(y), y));
-        sock.push_back({0.0f, ankle - 0.01f});
-        b.AddLathe(sock, s.segments, math::Vector3(0.0f, (top + ankle) * 0.5f, 0.0f));
-    }
-
-    // The trainer: upper, toe cap, a coloured stripe on each side and the sole.
+// The trainer: upper, toe cap, a coloured stripe on each side, the heel tab, laces and the sole.
+std::vector<Primitive> TrainerParts(const LegShape& s, float ankle) {
     const float heel = -0.07f;
     const float shoeTop = ankle + 0.02f;
     const float soleTop = shoeTop - s.footHeight;
@@ -97,7 +46,6 @@ LegRig LegMesh::Build(const LegShape& s) {
         stripe.color = s.accent;
         parts.push_back(stripe);
     }
-    // Heel tab and laces.
     Primitive tab;
     tab.size = {s.footWidth * 0.5f, s.footHeight * 0.55f, 0.02f};
     tab.position = {0.0f, shoeTop - s.footHeight * 0.3f, heel - 0.008f};
@@ -117,10 +65,47 @@ LegRig LegMesh::Build(const LegShape& s) {
     sole.position = {0.0f, soleTop - 0.012f, heel + s.footLength * 0.5f};
     sole.color = s.sole;
     parts.push_back(sole);
-    if (s.drawShoe)
-        for (const Primitive& p : parts) b.AddPrimitive(p);
+    return parts;
+}
 
-    // Solids that follow one bone whole, placed from that bone's joint.
+// The trouser leg from the hip down to the hem and the sock (or skin) from there to the ankle,
+// each a lathe whose rings sit close round the joints so that bends stay smooth.
+void AddCloth(MeshBuilder& b, const LegShape& s, float knee, float ankle) {
+    const float hem = std::min(ankle + s.hem, 0.0f);
+    const auto radiusAt = [&](float y) {
+        if (y >= knee) return math::LerpUnclamped(s.hipRadius, s.kneeRadius, y / knee);
+        return math::LerpUnclamped(s.kneeRadius, s.ankleRadius, (y - knee) / (ankle - knee));
+    };
+    const auto rings = [&](float top, float bottom, std::initializer_list<float> extra) {
+        std::vector<float> ys{top};
+        for (float y : extra)
+            if (y < top && y > bottom) ys.push_back(y);
+        for (float y : {knee + 0.08f, knee + 0.03f, knee - 0.03f, knee - 0.08f, ankle + 0.04f})
+            if (y < top && y > bottom) ys.push_back(y);
+        ys.push_back(bottom);
+        std::sort(ys.begin(), ys.end(), std::greater<float>());
+        return ys;
+    };
+    if (s.drawTrousers) {
+        b.SetColor(s.trousers);
+        std::vector<math::Vector2> trouser{{0.0f, 0.0f}};
+        for (float y : rings(0.0f, hem, {knee * 0.5f, (knee + hem) * 0.5f}))
+            trouser.push_back(math::Vector2(radiusAt(y) * (y == hem ? 1.08f : 1.0f), y));
+        trouser.push_back({0.0f, hem});
+        b.AddLathe(trouser, s.segments, math::Vector3(0.0f, (knee + ankle) * 0.5f, 0.0f));
+    }
+    if (s.drawSock) {
+        const float top = s.drawTrousers ? hem : 0.0f;
+        b.SetColor(s.sock);
+        std::vector<math::Vector2> sock{{0.0f, top}};
+        for (float y : rings(top, ankle - 0.01f, {})) sock.push_back(math::Vector2(radiusAt(y), y));
+        sock.push_back({0.0f, ankle - 0.01f});
+        b.AddLathe(sock, s.segments, math::Vector3(0.0f, (top + ankle) * 0.5f, 0.0f));
+    }
+}
+
+// Solids that follow one bone whole, placed from that bone's joint.
+void AddBoneParts(MeshBuilder& b, const LegShape& s, float knee, float ankle) {
     std::size_t index = 0;
     const std::array<const std::vector<Primitive>*, 3> boneParts{&s.thighParts, &s.shinParts, &s.footParts};
     const std::array<float, 3> jointY{0.0f, knee, ankle};
@@ -136,6 +121,24 @@ LegRig LegMesh::Build(const LegShape& s) {
             b.AddPrimitive(p);
         }
     }
+}
+
+}  // namespace
+
+LegRig LegMesh::Build(const LegShape& s) {
+    const float knee = -s.thighLength;
+    const float ankle = knee - s.shinLength;
+    const float blend = 0.06f;
+
+    MeshBuilder b;
+    b.SetSkinRule([=](const math::Vector3& p) {
+        if (p.y > (knee + ankle) * 0.5f) return BoneBlend(0, 1, p.y, knee, blend);
+        return BoneBlend(1, 2, p.y, ankle, blend * 0.6f);
+    });
+    AddCloth(b, s, knee, ankle);
+    if (s.drawShoe)
+        for (const Primitive& p : TrainerParts(s, ankle)) b.AddPrimitive(p);
+    AddBoneParts(b, s, knee, ankle);
     if (b.VertexCount() == 0) throw std::invalid_argument("a leg needs something to draw: a trouser leg, a sock, a shoe or parts");
 
     LegRig rig;

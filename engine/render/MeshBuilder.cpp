@@ -123,92 +123,98 @@ void MeshBuilder::AddPrimitive(const Primitive& s) {
     _color = math::Color{keepColor.r * s.color.r, keepColor.g * s.color.g, keepColor.b * s.color.b,
                          keepColor.a * s.color.a};
     const Vector3 h = s.size * 0.5f;
-    const Vector3 origin(0.0f);
     switch (s.type) {
-        case PrimitiveType::Box: {
-            for (int axis = 0; axis < 3; ++axis) {
-                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-                for (float sign : {-1.0f, 1.0f}) {
-                    Vector3 q[4];
-                    const float us[4] = {-1, -1, 1, 1}, vs[4] = {-1, 1, 1, -1};
-                    for (int i = 0; i < 4; ++i) {
-                        q[i][axis] = sign * h[axis];
-                        q[i][u] = us[i] * h[u];
-                        q[i][v] = vs[i] * h[v];
-                    }
-                    AddFaceOutward(q, 4, origin);
-                }
-            }
-            break;
-        }
-        case PrimitiveType::Plane: {
+        case PrimitiveType::Box: AddBox(h); break;
+        case PrimitiveType::Plane:
             if (s.checkerTile <= 0.0f) {
                 const Vector3 q[4] = {{-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}};
                 AddFaceOutward(q, 4, Vector3(0, -1, 0));
-                break;
+            } else {
+                AddCheckerPlane(s, math::Color{keepColor.r * s.checkerColor.r, keepColor.g * s.checkerColor.g,
+                                               keepColor.b * s.checkerColor.b, keepColor.a * s.checkerColor.a});
             }
-            const math::Color first = _color;
-            const math::Color second{keepColor.r * s.checkerColor.r, keepColor.g * s.checkerColor.g,
-                                     keepColor.b * s.checkerColor.b, keepColor.a * s.checkerColor.a};
-            const int nx = CheckerTiles(s.size.x, s.checkerTile), nz = CheckerTiles(s.size.z, s.checkerTile);
-            for (int i = 0; i < nx; ++i)
-                for (int j = 0; j < nz; ++j) {
-                    const float x0 = -h.x + static_cast<float>(i) * s.checkerTile, z0 = -h.z + static_cast<float>(j) * s.checkerTile;
-                    const float x1 = std::fmin(x0 + s.checkerTile, h.x), z1 = std::fmin(z0 + s.checkerTile, h.z);
-                    _color = (i + j) % 2 ? second : first;
-                    const Vector3 q[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
-                    AddFaceOutward(q, 4, Vector3(0, -1, 0));
-                }
             break;
-        }
-        case PrimitiveType::Wedge: {
-            const Vector3 b0(-h.x, -h.y, -h.z), b1(h.x, -h.y, -h.z), b2(h.x, -h.y, h.z), b3(-h.x, -h.y, h.z);
-            const Vector3 t2(h.x, h.y, h.z), t3(-h.x, h.y, h.z);
-            const Vector3 inside(0.0f, -h.y / 3.0f, h.z / 3.0f);
-            const Vector3 bottom[4] = {b0, b1, b2, b3}, back[4] = {b3, b2, t2, t3}, slope[4] = {b0, t3, t2, b1};
-            const Vector3 left[3] = {b0, b3, t3}, right[3] = {b1, t2, b2};
-            AddFaceOutward(bottom, 4, inside);
-            AddFaceOutward(back, 4, inside);
-            AddFaceOutward(slope, 4, inside);
-            AddFaceOutward(left, 3, inside);
-            AddFaceOutward(right, 3, inside);
-            break;
-        }
+        case PrimitiveType::Wedge: AddWedge(h); break;
         case PrimitiveType::Cylinder: {
             const float top = s.topRadius < 0.0f ? s.radius : s.topRadius;
             const float y = s.height * 0.5f;
-            AddLathe({{0.0f, -y}, {s.radius, -y}, {top, y}, {0.0f, y}}, s.segments, origin);
+            AddLathe({{0.0f, -y}, {s.radius, -y}, {top, y}, {0.0f, y}}, s.segments, Vector3(0.0f));
             break;
         }
-        case PrimitiveType::Sphere: {
-            std::vector<Vector2> profile;
-            for (int k = 0; k <= s.rings; ++k) {
-                const float lat = -0.5f * math::kPi + math::kPi * static_cast<float>(k) / static_cast<float>(s.rings);
-                profile.push_back({s.radius * std::cos(lat), s.radius * std::sin(lat)});
-            }
-            profile.front().x = profile.back().x = 0.0f;
-            AddLathe(profile, s.segments, origin);
-            break;
-        }
-        case PrimitiveType::Capsule: {
-            const float half = std::fmax(s.height * 0.5f - s.radius, 0.0f);
-            const int cap = std::max(s.rings / 2, 1);
-            std::vector<Vector2> profile;
-            for (int k = 0; k <= cap; ++k) {
-                const float lat = -0.5f * math::kPi + 0.5f * math::kPi * static_cast<float>(k) / static_cast<float>(cap);
-                profile.push_back({s.radius * std::cos(lat), -half + s.radius * std::sin(lat)});
-            }
-            for (int k = 0; k <= cap; ++k) {
-                const float lat = 0.5f * math::kPi * static_cast<float>(k) / static_cast<float>(cap);
-                profile.push_back({s.radius * std::cos(lat), half + s.radius * std::sin(lat)});
-            }
-            profile.front().x = profile.back().x = 0.0f;
-            AddLathe(profile, s.segments, origin);
-            break;
-        }
+        case PrimitiveType::Sphere: AddLathe(SphereProfile(s), s.segments, Vector3(0.0f)); break;
+        case PrimitiveType::Capsule: AddLathe(CapsuleProfile(s), s.segments, Vector3(0.0f)); break;
     }
     _transform = keep;
     _color = keepColor;
+}
+
+void MeshBuilder::AddBox(const Vector3& h) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (float sign : {-1.0f, 1.0f}) {
+            Vector3 q[4];
+            const float us[4] = {-1, -1, 1, 1}, vs[4] = {-1, 1, 1, -1};
+            for (int i = 0; i < 4; ++i) {
+                q[i][axis] = sign * h[axis];
+                q[i][u] = us[i] * h[u];
+                q[i][v] = vs[i] * h[v];
+            }
+            AddFaceOutward(q, 4, Vector3(0.0f));
+        }
+    }
+}
+
+void MeshBuilder::AddCheckerPlane(const Primitive& s, const math::Color& second) {
+    const Vector3 h = s.size * 0.5f;
+    const math::Color first = _color;
+    const int nx = CheckerTiles(s.size.x, s.checkerTile), nz = CheckerTiles(s.size.z, s.checkerTile);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < nz; ++j) {
+            const float x0 = -h.x + static_cast<float>(i) * s.checkerTile, z0 = -h.z + static_cast<float>(j) * s.checkerTile;
+            const float x1 = std::fmin(x0 + s.checkerTile, h.x), z1 = std::fmin(z0 + s.checkerTile, h.z);
+            _color = (i + j) % 2 ? second : first;
+            const Vector3 q[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
+            AddFaceOutward(q, 4, Vector3(0, -1, 0));
+        }
+}
+
+void MeshBuilder::AddWedge(const Vector3& h) {
+    const Vector3 b0(-h.x, -h.y, -h.z), b1(h.x, -h.y, -h.z), b2(h.x, -h.y, h.z), b3(-h.x, -h.y, h.z);
+    const Vector3 t2(h.x, h.y, h.z), t3(-h.x, h.y, h.z);
+    const Vector3 inside(0.0f, -h.y / 3.0f, h.z / 3.0f);
+    const Vector3 bottom[4] = {b0, b1, b2, b3}, back[4] = {b3, b2, t2, t3}, slope[4] = {b0, t3, t2, b1};
+    const Vector3 left[3] = {b0, b3, t3}, right[3] = {b1, t2, b2};
+    AddFaceOutward(bottom, 4, inside);
+    AddFaceOutward(back, 4, inside);
+    AddFaceOutward(slope, 4, inside);
+    AddFaceOutward(left, 3, inside);
+    AddFaceOutward(right, 3, inside);
+}
+
+std::vector<Vector2> MeshBuilder::SphereProfile(const Primitive& s) {
+    std::vector<Vector2> profile;
+    for (int k = 0; k <= s.rings; ++k) {
+        const float lat = -0.5f * math::kPi + math::kPi * static_cast<float>(k) / static_cast<float>(s.rings);
+        profile.push_back({s.radius * std::cos(lat), s.radius * std::sin(lat)});
+    }
+    profile.front().x = profile.back().x = 0.0f;
+    return profile;
+}
+
+std::vector<Vector2> MeshBuilder::CapsuleProfile(const Primitive& s) {
+    const float half = std::fmax(s.height * 0.5f - s.radius, 0.0f);
+    const int cap = std::max(s.rings / 2, 1);
+    std::vector<Vector2> profile;
+    for (int k = 0; k <= cap; ++k) {
+        const float lat = -0.5f * math::kPi + 0.5f * math::kPi * static_cast<float>(k) / static_cast<float>(cap);
+        profile.push_back({s.radius * std::cos(lat), -half + s.radius * std::sin(lat)});
+    }
+    for (int k = 0; k <= cap; ++k) {
+        const float lat = 0.5f * math::kPi * static_cast<float>(k) / static_cast<float>(cap);
+        profile.push_back({s.radius * std::cos(lat), half + s.radius * std::sin(lat)});
+    }
+    profile.front().x = profile.back().x = 0.0f;
+    return profile;
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {

@@ -53,6 +53,13 @@ public:
     static void CheckPart(const Primitive& part, std::size_t index);
 
 private:
+    // The solids of AddPrimitive, in the primitive's own frame (h: half its size).
+    void AddBox(const math::Vector3& h);
+    void AddCheckerPlane(const Primitive& primitive, const math::Color& second);
+    void AddWedge(const math::Vector3& h);
+    static std::vector<math::Vector2> SphereProfile(const Primitive& primitive);
+    static std::vector<math::Vector2> CapsuleProfile(const Primitive& primitive);
+
     void Emit(const math::Vector3& p, const math::Vector3& n, const math::Vector2& uv);
 
     math::Color _color = math::Color::White();
