@@ -179,7 +179,8 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
             backend = std::make_unique<engine::render::GlesBackend>(*window);
             events = std::make_unique<engine::input::SdlEventSource>(window->NativeHandle());
         } else {
-            backend = std::make_unique<engine::render::NullBackend>();
+            backend = std::make_unique<engine::render::NullBackend>(glm::ivec2{1280, 720},
+                                                                     engine::render::NullBackend::Lists::Skipped);
             events = std::make_unique<engine::input::NullEventSource>();
         }
     } catch (const std::exception& e) {

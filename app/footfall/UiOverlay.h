@@ -13,6 +13,7 @@ class UiOverlay final : public engine::render::RenderOverlay {
 public:
     UiOverlay(engine::ui::UiSystem& ui, bool withGl) : _ui(ui) {
         if (withGl) _renderer = std::make_unique<engine::ui::UiRenderer>();
+        _ui.SetDrawn(withGl);
     }
     void DrawOverlay(engine::render::RenderBackend&, glm::ivec2 size) override {
         _ui.SetScreenSize(glm::vec2(size));

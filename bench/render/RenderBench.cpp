@@ -1,5 +1,6 @@
 // Renderer costs: building one camera's draw list for 2,000 mesh renderers (CPU only, and the
-// allocations it makes in steady state), a whole headless frame over them, and the frame time of
+// allocations it makes in steady state), a whole headless frame over them, the same frame when the
+// backend draws no lists (the headless game's), and the frame time of
 // the dev gallery drawn by GL ES into a 1280×720 window (skipped without a display).
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/Object.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -93,6 +95,44 @@ void BM_HeadlessFrame(benchmark::State& state) {
     world.RemoveSystem(&renderer);
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The headless game's frame over the same crowd: its backend draws no lists, so none is built.
+// Each iteration runs one frame of a world whose backend counts the lists (as a window's would
+// draw them) and one of a world whose backend skips them; ratio = skipped ÷ counted, and
+// lists_built counts the camera lists the skipping backend was given (0).
+void BM_HeadlessFrameWithoutLists(benchmark::State& state) {
+    struct Side {
+        explicit Side(NullBackend::Lists lists) : backend({1280, 720}, lists), renderer(world, backend) {
+            world.AddSystem(&renderer);
+        }
+        ~Side() { world.RemoveSystem(&renderer); }
+        double Frame() {
+            const auto began = std::chrono::steady_clock::now();
+            world.Frame(1.0f / 60.0f);
+            return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+        }
+        engine::World world;
+        NullBackend backend;
+        RenderSystem renderer;
+    };
+    Side counted(NullBackend::Lists::Counted), skipped(NullBackend::Lists::Skipped);
+    BuildCrowd(counted.world, static_cast<int>(state.range(0)));
+    BuildCrowd(skipped.world, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 3; ++i) counted.Frame(), skipped.Frame();
+    double countedUs = 0.0, skippedUs = 0.0;
+    int built = 0;
+    for (auto _ : state) {
+        countedUs += counted.Frame();
+        skippedUs += skipped.Frame();
+        built += skipped.renderer.LastFrame().cameras;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["counted_us"] = countedUs / n;
+    state.counters["skipped_us"] = skippedUs / n;
+    state.counters["ratio"] = skippedUs / countedUs;
+    state.counters["lists_built"] = built;
+}
+BENCHMARK(BM_HeadlessFrameWithoutLists)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // The gallery scene the game ships (content/scenes/dev_gallery.json, loaded through the game's own
 // host as `footfall --scene dev_gallery` does) in a 1280 × 720 window: frame time including the

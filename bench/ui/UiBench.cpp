@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <chrono>
 #include <string_view>
 
 namespace {
@@ -195,6 +196,47 @@ void BM_WorldFrameWithUi(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WorldFrameWithUi)->Unit(benchmark::kMicrosecond);
+
+// The same screen in a headless game, where nothing draws the interface: each iteration runs one
+// frame of a world whose UI list is drawn and one of a world whose UI is not (UiSystem::SetDrawn);
+// ratio = undrawn ÷ drawn; quads_built counts what the undrawn world's list holds (0).
+void BM_WorldFrameUndrawn(benchmark::State& state) {
+    struct Side {
+        explicit Side(bool drawn) : ui(world) {
+            ui.SetScreenSize({1920, 1080});
+            ui.SetPointerSource(&pointers);
+            ui.SetDrawn(drawn);
+            world.AddSystem(&ui);
+            screen = Build(world);
+        }
+        ~Side() { world.RemoveSystem(&ui); }
+        double Frame(int frame) {
+            const auto began = std::chrono::steady_clock::now();
+            pointers.Step(frame);
+            Tick(*screen.ticking, frame);
+            world.Frame(1.0f / 60.0f);
+            return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+        }
+        World world;
+        UiSystem ui;
+        ScriptedPointers pointers;
+        Screen screen;
+    };
+    Side drawn(true), undrawn(false);
+    int frame = 0;
+    for (; frame < 120; ++frame) drawn.Frame(frame), undrawn.Frame(frame);
+    double drawnUs = 0.0, undrawnUs = 0.0;
+    for (auto _ : state) {
+        drawnUs += drawn.Frame(frame);
+        undrawnUs += undrawn.Frame(frame++);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["drawn_us"] = drawnUs / n;
+    state.counters["undrawn_us"] = undrawnUs / n;
+    state.counters["ratio"] = undrawnUs / drawnUs;
+    state.counters["quads_built"] = static_cast<double>(undrawn.ui.GetDrawList().QuadCount());
+}
+BENCHMARK(BM_WorldFrameUndrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -43,6 +43,10 @@ enum HookBits : std::uint32_t {
     kHookTrigger = 1u << 9,
 };
 
+// The families a per-frame walk tells apart without dynamic_cast: the UI pass visits every
+// element of every canvas each frame, and a cast per component was a fifth of a headless frame.
+enum class ComponentKind : std::uint8_t { Other, UiRect, UiGraphic, UiLayoutGroup };
+
 class Component : public Handled {
 public:
     Component() = default;
@@ -57,6 +61,7 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in hierarchy.
     bool IsLive() const { return _live; }
+    ComponentKind Kind() const { return _kind; }
     // Not live yet, but it will be once its hooks run (enabled, its object active in hierarchy,
     // during a scene load or an instantiation): a request made now is kept for then.
     bool AboutToGoLive() const;
@@ -85,6 +90,9 @@ public:
     template <class T>
     static constexpr std::uint32_t HooksOf();
 
+protected:
+    explicit Component(ComponentKind kind) : _kind(kind) {}
+
 private:
     friend class Object;
     friend class World;
@@ -99,6 +107,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _removed = false;
+    ComponentKind _kind = ComponentKind::Other;
     std::int32_t _listSlot[3] = {-1, -1, -1};  // physics step, update, late update
     RoutineRecord* _routines = nullptr;
 };

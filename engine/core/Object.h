@@ -96,6 +96,12 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // GetComponent for a kind: the first one not removed, found without a cast.
+    Component* ComponentOfKind(ComponentKind kind) const {
+        for (const auto& c : _components)
+            if (!c->_removed && c->_kind == kind) return c.get();
+        return nullptr;
+    }
 
 private:
     friend class World;

@@ -1,14 +1,17 @@
 #pragma once
-// NullBackend: accepts draw lists and draws nothing. Counts what it was given, so headless runs
-// and tests can see that cameras ran and lists were built.
+// NullBackend: accepts draw lists and draws nothing. Counts what it was given, so tests and
+// benchmarks can see that cameras ran and lists were built; a headless game asks for no lists
+// (Lists::Skipped), and the render system builds none.
 #include "engine/render/RenderBackend.h"
 
 namespace engine::render {
 
 class NullBackend final : public RenderBackend {
 public:
-    explicit NullBackend(glm::ivec2 size = {1280, 720}) : _size(size) {}
+    enum class Lists { Counted, Skipped };
+    explicit NullBackend(glm::ivec2 size = {1280, 720}, Lists lists = Lists::Counted) : _size(size), _lists(lists) {}
     const char* Name() const override { return "null"; }
+    bool DrawsLists() const override { return _lists == Lists::Counted; }
     glm::ivec2 TargetSize() const override { return _size; }
     void SetTargetSize(glm::ivec2 size) { _size = size; }
     void BeginFrame() override { _current = {}; }
@@ -27,6 +30,7 @@ public:
 
 private:
     glm::ivec2 _size;
+    Lists _lists;
     FrameStats _current, _last;
     std::uint64_t _frames = 0;
 };

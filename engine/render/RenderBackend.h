@@ -27,6 +27,8 @@ public:
     virtual const char* Name() const = 0;
     // The size of the picture in pixels (the window's drawable size).
     virtual glm::ivec2 TargetSize() const = 0;
+    // Whether Draw looks at the lists; false lets the render system skip building them.
+    virtual bool DrawsLists() const { return true; }
     virtual void BeginFrame() = 0;
     virtual void BeginCameras(glm::ivec2 bufferSize) { _cameraBuffer = bufferSize; }
     virtual void Draw(const DrawList& list) = 0;

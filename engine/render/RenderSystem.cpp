@@ -83,12 +83,14 @@ void RenderSystem::Render() {
     }
 
     _backend.BeginFrame();
+    const bool drawn = _backend.DrawsLists();
     const auto drawCameras = [&](bool afterInterface) {
         if (!registry) return;
-        const Environment environment = DrawListBuilder::EnvironmentOf(*registry);
+        const Environment environment = drawn ? DrawListBuilder::EnvironmentOf(*registry) : Environment{};
         for (Camera* camera : _cameras) {
             if (camera->afterInterface != afterInterface) continue;
-            camera->SetTargetSize(size.x, size.y);
+            camera->SetTargetSize(size.x, size.y);  // projections through the camera read it
+            if (!drawn) continue;
             _builder.Build(*camera, *registry, environment, _list);
             _backend.Draw(_list);
         }

@@ -4,8 +4,9 @@
 // samples live trails, then draws every live camera in ascending depth (ties: the order they went
 // live) through the backend: each camera's draw list holds only the layers of its culling mask.
 // The cameras draw at the render scale (RenderResolution); overlays (the UI canvas) draw after
-// them at full resolution. A requested screenshot is read from the
-// finished picture just before it is shown.
+// them at full resolution. A backend that draws no lists (a headless game) is given none: the
+// cameras still take the target size, particles and trails still advance. A requested screenshot
+// is read from the finished picture just before it is shown.
 #include "engine/core/WorldSystem.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/RenderBackend.h"

@@ -17,6 +17,7 @@ class DrawList;
 
 class Graphic : public Component {
 public:
+    Graphic() : Component(ComponentKind::UiGraphic) {}
     const glm::vec4& Color() const { return _color; }
     void SetColor(const glm::vec4& c) { _color = c; }
     float Alpha() const { return _color.a; }

@@ -9,7 +9,7 @@ void LayoutGroup::Apply(const RectTransform::Resolved& self) {
     for (Transform* child : GetTransform().Children()) {
         Object& o = child->GetObject();
         if (!o.ActiveInHierarchy()) continue;
-        if (RectTransform* r = o.GetComponent<RectTransform>()) _children.push_back(r);
+        if (RectTransform* r = RectTransform::Of(o)) _children.push_back(r);
     }
     if (_children.empty()) return;
     const Rect& r = self.localRect;

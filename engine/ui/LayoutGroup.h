@@ -22,6 +22,7 @@ struct Padding {
 
 class LayoutGroup : public Component {
 public:
+    LayoutGroup() : Component(ComponentKind::UiLayoutGroup) {}
     const Padding& GetPadding() const { return _padding; }
     void SetPadding(const Padding& p) { _padding = p; }
     TextAnchor ChildAlignment() const { return _alignment; }

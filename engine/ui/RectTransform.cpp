@@ -37,9 +37,13 @@ void RectTransform::SetSize(glm::vec2 size) {
     _sizeDelta = size - (_anchorMax - _anchorMin) * parentSize;
 }
 
+RectTransform* RectTransform::Of(const Object& object) {
+    return static_cast<RectTransform*>(object.ComponentOfKind(ComponentKind::UiRect));
+}
+
 RectTransform* RectTransform::ParentRect() const {
     const Transform* p = GetTransform().Parent();
-    return p ? p->GetObject().GetComponent<RectTransform>() : nullptr;
+    return p ? Of(p->GetObject()) : nullptr;
 }
 
 RectTransform::Resolved RectTransform::Resolve() const {

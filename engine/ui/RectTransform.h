@@ -30,6 +30,7 @@ class Canvas;
 
 class RectTransform final : public Component {
 public:
+    RectTransform() : Component(ComponentKind::UiRect) {}
     const glm::vec2& AnchorMin() const { return _anchorMin; }
     const glm::vec2& AnchorMax() const { return _anchorMax; }
     const glm::vec2& Pivot() const { return _pivot; }
@@ -67,6 +68,8 @@ public:
     std::array<glm::vec2, 4> ScreenCorners() const;
     Canvas* GetCanvas() const { return Resolve().canvas; }
     RectTransform* ParentRect() const;
+    // The object's RectTransform, found without a cast (the UI pass asks for every element).
+    static RectTransform* Of(const Object& object);
 
     // Screen point (pixels) to local units from the pivot. An overlay canvas needs no camera;
     // false only when the element is degenerate (zero scale). Success says nothing about inside.

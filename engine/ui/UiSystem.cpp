@@ -72,7 +72,7 @@ void UiSystem::UpdateLayout() {
     _drawOrder.clear();
     for (Canvas* c : _canvases) {
         c->SetScreenSize(_screen);
-        RectTransform* rect = c->GetObject().GetComponent<RectTransform>();
+        RectTransform* rect = RectTransform::Of(c->GetObject());
         if (!rect) continue;
         // The canvas rectangle is the screen; its fields say so for anyone who reads them.
         const glm::vec2 size = c->CanvasSize();
@@ -92,16 +92,15 @@ void UiSystem::VisitNode(RectTransform& rect) {
     Object& o = rect.GetObject();
     for (const auto& c : o.Components()) {
         if (!c->IsLive()) continue;
-        Component* raw = c.get();
-        if (auto* g = dynamic_cast<Graphic*>(raw))
-            _drawOrder.push_back({g, &rect});
-        else if (auto* l = dynamic_cast<LayoutGroup*>(raw))
-            l->Apply(placement);
+        if (c->Kind() == ComponentKind::UiGraphic)
+            _drawOrder.push_back({static_cast<Graphic*>(c.get()), &rect});
+        else if (c->Kind() == ComponentKind::UiLayoutGroup)
+            static_cast<LayoutGroup*>(c.get())->Apply(placement);
     }
     for (Transform* child : o.GetTransform().Children()) {
         Object& co = child->GetObject();
         if (!co.ActiveInHierarchy()) continue;
-        RectTransform* cr = co.GetComponent<RectTransform>();
+        RectTransform* cr = RectTransform::Of(co);
         if (!cr) continue;
         cr->StorePass(cr->ResolveUnder(placement), _pass);
         VisitNode(*cr);
@@ -122,6 +121,7 @@ void UiSystem::BuildDrawList() {
 void UiSystem::Input() { DispatchPointers(_source ? _source->Pointers() : std::span<const input::PointerState>{}); }
 
 void UiSystem::Render() {
+    if (!Drawn()) return;
     BuildDrawList();
     if (_renderer) _renderer->Draw(_drawList, _screen);
 }

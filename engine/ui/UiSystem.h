@@ -7,8 +7,9 @@
 //   with a UiRenderer attached it is also drawn into the current GL context, which suits a loop
 //   that presents after World::Frame. When the 3D renderer presents inside its own Render slot,
 //   register this system before it, attach no renderer here, and draw GetDrawList() with a
-//   UiRenderer from the 3D renderer's overlay hook, after its cameras. Headless: no renderer, the
-//   draw list is still built.
+//   UiRenderer from the 3D renderer's overlay hook, after its cameras. Headless: no renderer, and
+//   SetDrawn(false) says nobody draws GetDrawList() either, so Render() does nothing (Input()
+//   still lays out, and BuildDrawList() still builds on request).
 // Steady frames allocate nothing: every list keeps its capacity.
 // Remove it from the world (World::RemoveSystem) before destroying it.
 #include "engine/core/Ref.h"
@@ -54,6 +55,9 @@ public:
     void SetPointerSource(const input::PointerSource* source) { _source = source; }
     // Drawn with in Render(); nullptr (the default): headless.
     void SetRenderer(UiRenderer* renderer) { _renderer = renderer; }
+    // Whether anything draws GetDrawList() (the default); false: Render() builds nothing.
+    void SetDrawn(bool drawn) { _drawn = drawn; }
+    bool Drawn() const { return _drawn || _renderer; }
 
     EventSystem& Events() { return _events; }
     const DrawList& GetDrawList() const { return _drawList; }
@@ -86,6 +90,7 @@ private:
     glm::vec2 _screen{1280.0f, 720.0f};
     const input::PointerSource* _source = nullptr;
     UiRenderer* _renderer = nullptr;
+    bool _drawn = true;
     EventSystem _events;
     DrawList _drawList;
     std::vector<Canvas*> _canvases;

@@ -132,6 +132,20 @@ TEST_F(DrawListTest, CamerasDrawInDepthOrderThenInTheOrderTheyWentLive) {
     world.RemoveSystem(&renderer);
 }
 
+TEST_F(DrawListTest, ABackendThatDrawsNoListsIsGivenNoneWhileCamerasStillTakeTheFrameSize) {
+    NullBackend backend({640, 480}, NullBackend::Lists::Skipped);
+    RenderSystem renderer(world, backend);
+    world.AddSystem(&renderer);
+    Camera* eye = Eye();
+    Thing("cube", {0, 0, 10});
+    world.Step();
+    EXPECT_EQ(renderer.CamerasDrawn(), (std::vector<Camera*>{eye}));
+    EXPECT_EQ(renderer.LastFrame().cameras, 0);
+    EXPECT_TRUE(renderer.LastDrawList().opaque.empty());
+    EXPECT_EQ(eye->TargetWidth(), 640);
+    world.RemoveSystem(&renderer);
+}
+
 TEST_F(DrawListTest, BlendedItemsComeBackToFrontAfterOpaqueOnesGroupedByMaterial) {
     auto glass = Material::Lit({1, 1, 1, 0.4f}, "glass");
     glass->blend = Blend::Alpha;

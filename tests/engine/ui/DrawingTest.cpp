@@ -269,5 +269,20 @@ TEST_F(UiTest, DrawListFollowsCanvasOrderThenHierarchyAndSkipsWhatIsNotShown) {
     EXPECT_EQ(ui.GetDrawList().Batches().size(), 1u);
 }
 
+TEST_F(UiTest, AnUndrawnInterfaceBuildsNoListInItsFramesButStillLaysOutForPointers) {
+    Object* canvas = MakeCanvas();
+    Panel(canvas, "a", {0, 0}, {10, 10});
+    world.Step();
+    EXPECT_EQ(ui.GetDrawList().QuadCount(), 1u);
+
+    ui.SetDrawn(false);
+    Object* b = Panel(canvas, "b", {20, 20}, {10, 10});
+    world.Step();
+    EXPECT_EQ(ui.GetDrawList().QuadCount(), 1u) << "the frame built no list";
+    EXPECT_EQ(ui.Raycast({25, 25}), b) << "the input pass saw the new panel";
+    ui.BuildDrawList();
+    EXPECT_EQ(ui.GetDrawList().QuadCount(), 2u) << "asked for, the list is built";
+}
+
 }  // namespace
 }  // namespace uitest
