@@ -54,7 +54,8 @@ struct DesktopAnalytics::Line {
     }
 };
 
-DesktopAnalytics::DesktopAnalytics(std::filesystem::path file) : _file(std::move(file)), _line(std::make_unique<Line>()) {}
+DesktopAnalytics::DesktopAnalytics(std::filesystem::path file, Written written)
+    : _file(std::move(file)), _line(std::make_unique<Line>()), _written(std::move(written)) {}
 DesktopAnalytics::~DesktopAnalytics() = default;
 DesktopAnalytics::DesktopAnalytics(DesktopAnalytics&&) noexcept = default;
 DesktopAnalytics& DesktopAnalytics::operator=(DesktopAnalytics&&) noexcept = default;
@@ -103,6 +104,8 @@ void DesktopAnalytics::Write(std::string_view eventName, const NamedValues* para
         if (n != static_cast<ssize_t>(text.size()))
             Log().error("Analytics: cannot write {}: {}; event '{}' dropped", _file.string(),
                         n < 0 ? std::strerror(writeError) : "short write", eventName);
+        else if (_written)
+            _written(std::string_view(text).substr(0, text.size() - 1));
     } catch (const std::exception& e) {
         Log().error("Analytics: event '{}' dropped: {}", eventName, e.what());
     }

@@ -6,9 +6,12 @@
 // them, members in the order given (a repeated name keeps its first place and its last value).
 // A write that fails is logged and the event dropped. The line is composed in text kept from
 // event to event, so reporting in play allocates nothing once that text has grown to fit.
+// `written`, when given, is called with each line written (without its newline): a page shows
+// it in the console and saves its data folder.
 #include "engine/services/AnalyticsService.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -18,7 +21,9 @@ class DesktopAnalytics final : public AnalyticsService {
 public:
     static constexpr std::string_view kFileName = "events.jsonl";
 
-    explicit DesktopAnalytics(std::filesystem::path file);
+    using Written = std::function<void(std::string_view line)>;
+
+    explicit DesktopAnalytics(std::filesystem::path file, Written written = {});
     ~DesktopAnalytics() override;
     DesktopAnalytics(DesktopAnalytics&&) noexcept;
     DesktopAnalytics& operator=(DesktopAnalytics&&) noexcept;
@@ -34,6 +39,7 @@ private:
     void Write(std::string_view eventName, const NamedValues* parameters);
     std::filesystem::path _file;
     std::unique_ptr<Line> _line;
+    Written _written;
 };
 
 }  // namespace engine::services

@@ -1,7 +1,9 @@
 #include "engine/services/ServiceJson.h"
 
-#include <charconv>
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdlib>
 
 namespace engine::services {
 
@@ -12,11 +14,13 @@ nlohmann::ordered_json ToJson(const ServiceValue& value) {
     if (const auto* s = std::get_if<std::string>(&data)) return *s;
     if (const auto* f = std::get_if<float>(&data)) {
         if (!std::isfinite(*f)) return nullptr;
+        // The float's shortest digits, read back as the double they name (fmt and strtod rather
+        // than to_chars/from_chars: the web build's C++ library has no floating-point charconv).
+        // The game never changes the C locale, so strtod reads the '.' fmt writes.
         char digits[32];
-        const auto written = std::to_chars(digits, digits + sizeof digits, *f);
-        double shortest = *f;
-        std::from_chars(digits, written.ptr, shortest);
-        return shortest;
+        const auto written = fmt::format_to_n(digits, sizeof digits - 1, "{}", *f);
+        *written.out = '\0';
+        return std::strtod(digits, nullptr);
     }
     return nullptr;
 }

@@ -18,12 +18,14 @@ def check(condition, what):
         print(f"FAILED: {what}", file=sys.stderr)
 
 
-def fetch(url):
+def fetch(url, method="GET", headers=None):
+    """Status, body and headers of one request."""
+    request = urllib.request.Request(url, method=method, headers=headers or {})
     try:
-        with urllib.request.urlopen(url, timeout=5) as r:
-            return r.status, r.read()
+        with urllib.request.urlopen(request, timeout=5) as r:
+            return r.status, r.read(), r.headers
     except urllib.error.HTTPError as e:
-        return e.code, e.read()
+        return e.code, e.read(), e.headers
 
 
 with tempfile.TemporaryDirectory() as folder:
@@ -34,14 +36,24 @@ with tempfile.TemporaryDirectory() as folder:
     try:
         url = server.stdout.readline().strip()
         check(url.startswith("http://127.0.0.1:") and url.endswith(".json"), f"first line is a loopback URL: {url!r}")
-        status, body = fetch(url)
+        status, body, headers = fetch(url)
         check(status == 200 and json.loads(body) == {"ad_mode_inter": 1}, f"serves the file: {status} {body!r}")
+        check(headers.get("Access-Control-Allow-Origin") == "*", f"a page of another origin may read it: {headers}")
+        # A browser asks first whether a page of another port may send the game's headers.
+        status, body, headers = fetch(url, "OPTIONS", {
+            "Origin": "http://127.0.0.1:8000", "Access-Control-Request-Method": "GET",
+            "Access-Control-Request-Headers": "x-footfall-attributes,x-footfall-installation-id"})
+        allowed = {h.strip().lower() for h in headers.get("Access-Control-Allow-Headers", "").split(",")}
+        check(status == 204 and headers.get("Access-Control-Allow-Origin") == "*" and
+              {"x-footfall-attributes", "x-footfall-installation-id"} <= allowed,
+              f"the preflight allows the game's headers: {status} {dict(headers)}")
         doc.write_text('{"ad_mode_inter": 2}')
-        status, body = fetch(url)
+        status, body, _ = fetch(url)
         check(json.loads(body) == {"ad_mode_inter": 2}, f"serves the file as edited: {body!r}")
         doc.write_text('{"ad_mode_inter": ')
-        status, body = fetch(url)
+        status, body, headers = fetch(url)
         check(status == 500 and b"values.json" in body, f"a broken edit answers 500 naming the file: {status} {body!r}")
+        check(headers.get("Access-Control-Allow-Origin") == "*", "the page can read the error too")
     finally:
         server.terminate()
         server.wait(timeout=5)

@@ -1,0 +1,9 @@
+// Linked with --pre-js. The page's query-string key "remote-config" gives the address of the
+// remote configuration document, as FOOTFALL_REMOTE_CONFIG_URL does on the desktop (it is handed
+// over as that variable, so the same checks and log lines apply):
+//   index.html?remote-config=http%3A%2F%2F127.0.0.1%3A8787%2Ffootfall%2Fremote_config.json
+Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  if (typeof location === 'undefined' || typeof URLSearchParams === 'undefined' || typeof ENV !== 'object') return;
+  var address = new URLSearchParams(location.search).get('remote-config');
+  if (address) ENV['FOOTFALL_REMOTE_CONFIG_URL'] = address;
+});
