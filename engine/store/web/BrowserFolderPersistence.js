@@ -84,8 +84,25 @@ var footfallStorage = (function () {
     return true;
   }
 
+  // One tab at a time saves the folder, as one game at a time uses a data folder on the desktop:
+  // two tabs saving whole folders in turn would each undo the other's progress. The lock is held
+  // for the tab's life; a second tab plays in memory.
+  function takeTabLock() {
+    if (typeof navigator === 'undefined' || !navigator.locks) return Promise.resolve();
+    return new Promise(function (resolve, reject) {
+      navigator.locks.request(DB_NAME + '-data-folder', { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          reject(new Error('Footfall is already open in another tab of this browser'));
+          return undefined;
+        }
+        resolve();
+        return new Promise(function () { /* held until the tab goes */ });
+      }).catch(reject);
+    });
+  }
+
   function load() {
-    return openDb().then(function (opened) {
+    return takeTabLock().then(openDb).then(function (opened) {
       db = opened;
       return new Promise(function (resolve, reject) {
         var tx = db.transaction(STORE, 'readonly');
