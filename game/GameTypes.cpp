@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ai/ContentTypes.h"
+#include "game/audio/ContentTypes.h"
 #include "game/combat/ContentTypes.h"
 #include "game/core/ContentTypes.h"
 #include "game/feet/ContentTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes(engine::data::TypeRegistry& registry) {
     ai::RegisterContentTypes(registry);
     options::RegisterContentTypes(registry);
     feet::RegisterContentTypes(registry);
+    audio::RegisterContentTypes(registry);
     services::RegisterContentTypes(registry);
     ui::RegisterContentTypes(registry);
 }

@@ -6,7 +6,7 @@
 #include "game/ai/Detector.h"
 #include "game/ai/EntityMovement.h"
 #include "game/player/Player.h"
-#include "game/services/AudioClipList.h"
+#include "game/audio/AudioClipList.h"
 
 #include <glm/geometric.hpp>
 
@@ -91,7 +91,7 @@ void EntityBrain::PlayAudio(const engine::audio::ClipRef& audioClip) {
     if (engine::audio::AudioSource* source = audioSource.Get()) source->PlayOneShot(audioClip);
 }
 
-void EntityBrain::PlayAudioRandom(const services::AudioClipList& audioClipList) { PlayAudio(audioClipList.GetRandom()); }
+void EntityBrain::PlayAudioRandom(const audio::AudioClipList& audioClipList) { PlayAudio(audioClipList.GetRandom()); }
 
 void EntityBrain::OnStart() {
     target = GetWorld().FindObjectOfType<player::Player>();

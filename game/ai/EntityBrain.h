@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-namespace game::services {
+namespace game::audio {
 class AudioClipList;
 }
 
@@ -77,7 +77,7 @@ public:
 
     void PlayAnimation(std::string_view key, int layer);
     void PlayAudio(const engine::audio::ClipRef& audioClip);
-    void PlayAudioRandom(const services::AudioClipList& audioClipList);
+    void PlayAudioRandom(const audio::AudioClipList& audioClipList);
 
     void OnDeadCallback();
     void OnPlayerDead();

@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
 #include "game/combat/Entity.h"
-#include "game/services/AudioClipList.h"
+#include "game/audio/AudioClipList.h"
 
 namespace game::ai {
 
@@ -13,8 +13,8 @@ class EntityBrain;
 class EntitySounds : public engine::Component {
 public:
     engine::Ref<EntityBrain> brain;
-    engine::data::AssetRef<services::AudioClipList> hitAudioList;
-    engine::data::AssetRef<services::AudioClipList> deathAudioList;
+    engine::data::AssetRef<audio::AudioClipList> hitAudioList;
+    engine::data::AssetRef<audio::AudioClipList> deathAudioList;
 
     void OnHealthChanged();
     void OnDead();

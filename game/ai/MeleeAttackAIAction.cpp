@@ -4,7 +4,7 @@
 #include "game/ai/Detector.h"
 #include "game/ai/EntityBrain.h"
 #include "game/combat/Damager.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 namespace game::ai {
 
@@ -33,7 +33,7 @@ void MeleeAttackAIAction::OnDamage() {
     float released = 0.0f;
     bool withCollision = false;
     combat::Damager::RayDamage(DamageInfo, ray, Distance, LayerMask.bits, released, withCollision);
-    if (withCollision && hitAudioList) services::AudioManager::PlaySound(hitAudioList->GetRandom());
+    if (withCollision && hitAudioList) audio::AudioManager::PlaySound(hitAudioList->GetRandom());
 }
 
 }  // namespace game::ai

@@ -6,7 +6,7 @@
 #include "engine/data/LayerMask.h"
 #include "game/ai/AIAction.h"
 #include "game/combat/DamageInfo.h"
-#include "game/services/AudioClipList.h"
+#include "game/audio/AudioClipList.h"
 
 #include <string>
 
@@ -18,7 +18,7 @@ public:
     std::string AnimationKey;
     engine::data::LayerMask LayerMask;
     combat::DamageInfo DamageInfo;
-    engine::data::AssetRef<services::AudioClipList> hitAudioList;
+    engine::data::AssetRef<audio::AudioClipList> hitAudioList;
 
     bool CanRun() const override;
     void UpdateAction(float dt) override { ChaseTarget(dt); }

@@ -7,7 +7,7 @@
 #include "game/combat/Entity.h"
 #include "game/options/VibrationManager.h"
 #include "game/player/Player.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ bool Door::TryDamage(DamageInfo damageInfo, float& releasedDamage) {
     releasedDamage = std::clamp(damageInfo.Damage, 0.0f, health);
     health -= damageInfo.Damage;
     if (health <= 0.0f) {
-        services::AudioManager::PlayClipAtPoint(hitAudioClip, GetTransform().Position());
+        audio::AudioManager::PlayClipAtPoint(hitAudioClip, GetTransform().Position());
         options::VibrationManager::Vibrate(50, 255);
         if (engine::physics::Rigidbody* body = Rigidbody.Get()) body->isKinematic = false;
     }
@@ -46,7 +46,7 @@ void Door::OnCollisionBegin(const engine::physics::Collision& collision) {
     if (other->CompareTag("Doorway")) return;
     engine::physics::Rigidbody* body = Rigidbody.Get();
     if (!body || glm::length(body->Velocity()) < minDeadImpulse) return;
-    services::AudioManager::PlayClipAtPoint(brokeAudioClip, GetTransform().Position());
+    audio::AudioManager::PlayClipAtPoint(brokeAudioClip, GetTransform().Position());
     if (BrokenObject* broken = Broken.Get()) {
         broken->GetObject().SetActive(true);
         broken->Smash(*body);

@@ -6,7 +6,7 @@
 #include "engine/store/Store.h"
 #include "game/core/Utility.h"
 #include "game/flow/BalanceManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 
 #include <cmath>
 #include <limits>
@@ -126,7 +126,7 @@ void FootManager::OpenRandomByAd(FootTierType tier) {
 
 void FootManager::OnRewardedVideo(FootTierType tier, bool completed) {
     if (!completed) return;
-    if (services::RemoteConfigManager::ad_mode_foot_random_counting) {
+    if (core::RemoteConfigManager::ad_mode_foot_random_counting) {
         // Wide, so a stored INT32_MAX stays there instead of wrapping to a negative count.
         const std::int64_t next = static_cast<std::int64_t>(AdShowCount()) + 1;
         SetAdShowCount(static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max())));

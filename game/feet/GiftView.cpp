@@ -6,7 +6,7 @@
 #include "game/feet/FootManager.h"
 #include "game/feet/ShopItem.h"
 #include "game/player/FootAnimator.h"
-#include "game/ui/Extensions.h"
+#include "game/core/Extensions.h"
 
 namespace game::feet {
 
@@ -21,7 +21,7 @@ void GiftView::Init(const FootRef& footData) {
     _footData = footData;
     const glm::vec4 color = shopView ? shopView->GetColor(footData ? footData->Type : FootTierType::Common) : glm::vec4(1.0f);
     if (engine::Object* holder = iconParent.Get()) {
-        ui::TransformExtensions::Clear(holder->GetTransform());
+        core::TransformExtensions::Clear(holder->GetTransform());
         if (standTemplate && footData && footData->Template) {
             engine::Object* stand = standTemplate->Instantiate(GetWorld(), &holder->GetTransform());
             if (player::FootAnimator* animator = stand ? stand->GetComponent<player::FootAnimator>() : nullptr) {

@@ -7,7 +7,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/feet/FootManager.h"
 #include "game/player/FootAnimator.h"
-#include "game/ui/Extensions.h"
+#include "game/core/Extensions.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -47,7 +47,7 @@ void ShopItem::RefreshStatus() {
     if (engine::Object* c = closed.Get()) c->SetActive(!owned);
     engine::Object* holder = footParent.Get();
     if (!holder) return;
-    ui::TransformExtensions::Clear(holder->GetTransform());
+    core::TransformExtensions::Clear(holder->GetTransform());
     _model = nullptr;
     if (!standTemplate || !_footData->Template) return;
     engine::Object* stand = standTemplate->Instantiate(GetWorld(), &holder->GetTransform());

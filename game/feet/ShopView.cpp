@@ -5,8 +5,8 @@
 #include "engine/services/Services.h"
 #include "game/feet/FootManager.h"
 #include "game/feet/ShopItem.h"
-#include "game/services/RemoteConfigManager.h"
-#include "game/ui/Extensions.h"
+#include "game/core/RemoteConfigManager.h"
+#include "game/core/Extensions.h"
 
 #include <fmt/format.h>
 
@@ -19,10 +19,10 @@ engine::Notification<>& ShopView::OnShopViewOpen() {
     return n;
 }
 
-std::int32_t ShopView::CommonPrice() const { return FootManager::GetPrice(commonPrice, services::RemoteConfigManager::shop_foot_price_factor); }
-std::int32_t ShopView::RarePrice() const { return FootManager::GetPrice(rarePrice, services::RemoteConfigManager::shop_foot_price_factor); }
+std::int32_t ShopView::CommonPrice() const { return FootManager::GetPrice(commonPrice, core::RemoteConfigManager::shop_foot_price_factor); }
+std::int32_t ShopView::RarePrice() const { return FootManager::GetPrice(rarePrice, core::RemoteConfigManager::shop_foot_price_factor); }
 std::int32_t ShopView::LegendaryPrice() const {
-    return FootManager::GetPrice(legendaryPrice, services::RemoteConfigManager::shop_foot_price_factor);
+    return FootManager::GetPrice(legendaryPrice, core::RemoteConfigManager::shop_foot_price_factor);
 }
 
 void ShopView::OnStart() {
@@ -53,7 +53,7 @@ void ShopView::RefreshView() {
     for (const engine::Ref<TypeShopButton>& b : typeShopButtons)
         if (TypeShopButton* button = b.Get()) button->SetSelected(button->footTierType == _currentFootTierType);
     if (engine::ui::RectTransform* container = parent.Get()) {
-        ui::TransformExtensions::Clear(container->GetTransform());
+        core::TransformExtensions::Clear(container->GetTransform());
         if (!shopItemTemplate) {
             engine::Log().error("ShopView '{}': no tile template", GetObject().Name());
         } else {
@@ -95,7 +95,7 @@ glm::vec4 ShopView::GetColor(FootTierType tier) const {
 std::string ShopView::GetTextAdRandom(FootTierType footTierType) const {
     std::string s(engine::services::Services::Localization().GetString("AppTable", "ad_random"));
     if (s.empty()) s = "Ad Random";
-    if (services::RemoteConfigManager::ad_mode_foot_random_counting &&
+    if (core::RemoteConfigManager::ad_mode_foot_random_counting &&
         (footTierType == FootTierType::Rare || footTierType == FootTierType::Legendary))
         return s + fmt::format(" ({0}/{1})", FootManager::AdShowCount(), FootManager::GetAdRandomCount(footTierType));
     return s;

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Scalar.h"
 #include "game/flow/BalanceManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 
 #include <stdexcept>
 
@@ -74,8 +74,8 @@ bool LevelManager::CheckNewStars(std::int32_t oldStars, std::int32_t newStars, s
 void LevelManager::FinishCurrentLevel(float gameTime, bool isKilledAll, std::int32_t& newStars, std::int32_t& coins) {
     LevelInfo& level = CurrentLevel();
     // Capped again here: the field is public and a test or a later source may set anything.
-    const float f = services::RemoteConfigManager::CapFactor("game_complete_level_prize_factor",
-                                                            services::RemoteConfigManager::game_complete_level_prize_factor);
+    const float f = core::RemoteConfigManager::CapFactor("game_complete_level_prize_factor",
+                                                            core::RemoteConfigManager::game_complete_level_prize_factor);
     newStars = 1;
     if (TruncateToInt(gameTime) <= TruncateToInt(level.GameTime)) ++newStars;
     if (isKilledAll) ++newStars;

@@ -3,12 +3,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "game/core/Utility.h"
-#include "game/ui/Extensions.h"
+#include "game/core/Extensions.h"
 
 namespace game::flow {
 
 void RandomSpawner::Spawn() {
-    ui::TransformExtensions::Clear(GetTransform());
+    core::TransformExtensions::Clear(GetTransform());
     if (templates.empty()) return;
     const engine::data::TemplateRef& pick = core::GetRandom(templates);
     if (!pick) return;

@@ -64,7 +64,7 @@ void Foot::SetActiveRender(bool isActive) {
     if (engine::Object* render = _render.Get()) render->SetActive(isActive);
 }
 
-void Foot::PlayAudioRandom(const services::AudioClipList* audioClipList) {
+void Foot::PlayAudioRandom(const audio::AudioClipList* audioClipList) {
     engine::audio::AudioSource* source = audioSource.Get();
     if (!audioClipList || !source) return;
     const engine::audio::ClipRef& clip = audioClipList->GetRandom();

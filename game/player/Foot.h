@@ -17,7 +17,7 @@
 #include "engine/data/LayerMask.h"
 #include "game/feet/FootData.h"
 #include "game/player/FootAnimator.h"
-#include "game/services/AudioClipList.h"
+#include "game/audio/AudioClipList.h"
 
 namespace game::player {
 
@@ -27,7 +27,7 @@ public:
     engine::data::LayerMask layerMask = engine::data::LayerMask::Everything();
     engine::Ref<FootAnimator> Animator;
     engine::Ref<engine::audio::AudioSource> audioSource;
-    engine::data::AssetRef<services::AudioClipList> hitAudioList;
+    engine::data::AssetRef<audio::AudioClipList> hitAudioList;
 
     // The current foot; null only with an empty catalogue.
     const feet::FootRef& Data() const;
@@ -40,7 +40,7 @@ public:
     void OnKickCallback();
     void OnFinishCallback();
     void SetActiveRender(bool isActive);
-    void PlayAudioRandom(const services::AudioClipList* audioClipList);
+    void PlayAudioRandom(const audio::AudioClipList* audioClipList);
 
     // The leg model of the current foot; none before the first refresh.
     engine::Object* Render() const { return _render.Get(); }

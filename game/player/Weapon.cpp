@@ -13,7 +13,7 @@
 #include "game/options/VibrationManager.h"
 #include "game/player/Dropped.h"
 #include "game/player/Player.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 #include <glm/geometric.hpp>
 
@@ -128,7 +128,7 @@ void Weapon::DropMe() {
     const engine::Transform& t = GetTransform();
     const glm::vec3 position = t.Position();
     const glm::quat rotation = t.Rotation();
-    services::AudioManager::PlayClipAtPoint(dropAudioClip, position);
+    audio::AudioManager::PlayClipAtPoint(dropAudioClip, position);
     if (dropTemplate) {
         engine::Object* copy = _dropCopy.Get();
         if (copy) {
@@ -150,7 +150,7 @@ void Weapon::PlayAudio(const engine::audio::ClipRef& audioClip) {
     if (auto* source = audioSource.Get(); source && audioClip) source->PlayOneShot(audioClip);
 }
 
-void Weapon::PlayAudioRandom(const services::AudioClipList& audioClipList) { PlayAudio(audioClipList.GetRandom(*_random)); }
+void Weapon::PlayAudioRandom(const audio::AudioClipList& audioClipList) { PlayAudio(audioClipList.GetRandom(*_random)); }
 
 void Weapon::PlayAudioNamed(const std::string& clipName) {
     if (engine::audio::ClipRef clip = engine::audio::AudioLibrary::Shared().Find(clipName))

@@ -33,7 +33,7 @@
 #include "game/core/Pool.h"
 #include "game/player/AttackKeyList.h"
 #include "game/player/Bullet.h"
-#include "game/services/AudioClipList.h"
+#include "game/audio/AudioClipList.h"
 
 #include <cstdint>
 #include <string>
@@ -75,7 +75,7 @@ public:
     void OnAttackFinishCallback();
     void DropMe();
     void PlayAudio(const engine::audio::ClipRef& audioClip);
-    void PlayAudioRandom(const services::AudioClipList& audioClipList);
+    void PlayAudioRandom(const audio::AudioClipList& audioClipList);
 
     // Draws for the spread and the attack state; the process-wide generator unless a test sets one.
     void UseRandom(engine::Random& random) { _random = &random; }

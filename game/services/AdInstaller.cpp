@@ -4,7 +4,7 @@
 #include "engine/services/Services.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 
 namespace game::services {
 
@@ -21,15 +21,15 @@ void AdInstaller::OnDestroy() {
 }
 
 void AdInstaller::OnGameFinish() {
-    if (RemoteConfigManager::ad_mode_game_finish) ShowAd();
+    if (core::RemoteConfigManager::ad_mode_game_finish) ShowAd();
 }
 
 void AdInstaller::OnPlayerDeadCallback() {
-    if (RemoteConfigManager::ad_mode_player_dead) ShowAd();
+    if (core::RemoteConfigManager::ad_mode_player_dead) ShowAd();
 }
 
 void AdInstaller::ShowAd() {
-    const std::int32_t every = RemoteConfigManager::ad_mode_inter;
+    const std::int32_t every = core::RemoteConfigManager::ad_mode_inter;
     if (every < 1) return;
     ++adCallCount;
     if (adCallCount >= every) {

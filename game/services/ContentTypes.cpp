@@ -2,15 +2,11 @@
 
 #include "game/services/AdBootstrap.h"
 #include "game/services/AdInstaller.h"
-#include "game/services/AudioClipList.h"
-#include "game/services/AudioInstaller.h"
 #include "game/services/ServicesBootstrap.h"
 
 namespace game::services {
 
 void RegisterContentTypes(engine::data::TypeRegistry& r) {
-    r.RegisterRecord<AudioClipList>("AudioClipList");
-    r.Register<AudioInstaller>("AudioInstaller");
     r.Register<AdBootstrap>("AdBootstrap");
     r.Register<AdInstaller>("AdInstaller");
     r.Register<ServicesBootstrap>("ServicesBootstrap");

@@ -3,7 +3,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 
 namespace game::services {
 using engine::services::ConfigOrigin;
@@ -71,23 +71,23 @@ void ServicesBootstrap::ApplyRemoteSettings(const engine::services::ConfigRespon
     }
     log.info("New settings loaded this session; update values accordingly.");
     const auto& config = engine::services::Services::RemoteConfig();
-    RemoteConfigManager::ad_mode_inter = config.GetInt("ad_mode_inter", 0);
-    RemoteConfigManager::ad_mode_game_finish = config.GetBool("ad_mode_game_finish", false);
-    RemoteConfigManager::ad_mode_player_dead = config.GetBool("ad_mode_player_dead", false);
-    RemoteConfigManager::ad_mode_foot_random_counting = config.GetBool("ad_mode_foot_random_counting", false);
-    RemoteConfigManager::shop_foot_price_factor =
-        RemoteConfigManager::CapFactor("shop_foot_price_factor", config.GetFloat("shop_foot_price_factor", 0.0f));
-    RemoteConfigManager::game_complete_level_prize_factor = RemoteConfigManager::CapFactor(
+    core::RemoteConfigManager::ad_mode_inter = config.GetInt("ad_mode_inter", 0);
+    core::RemoteConfigManager::ad_mode_game_finish = config.GetBool("ad_mode_game_finish", false);
+    core::RemoteConfigManager::ad_mode_player_dead = config.GetBool("ad_mode_player_dead", false);
+    core::RemoteConfigManager::ad_mode_foot_random_counting = config.GetBool("ad_mode_foot_random_counting", false);
+    core::RemoteConfigManager::shop_foot_price_factor =
+        core::RemoteConfigManager::CapFactor("shop_foot_price_factor", config.GetFloat("shop_foot_price_factor", 0.0f));
+    core::RemoteConfigManager::game_complete_level_prize_factor = core::RemoteConfigManager::CapFactor(
         "game_complete_level_prize_factor", config.GetFloat("game_complete_level_prize_factor", 0.0f));
 
     const auto flag = [](bool v) { return v ? "True" : "False"; };
-    log.info("ad_mode_inter - {}", RemoteConfigManager::ad_mode_inter);
-    log.info("ad_mode_game_finish - {}", flag(RemoteConfigManager::ad_mode_game_finish));
-    log.info("ad_mode_player_dead - {}", flag(RemoteConfigManager::ad_mode_player_dead));
-    log.info("ad_mode_foot_random_counting - {}", flag(RemoteConfigManager::ad_mode_foot_random_counting));
-    log.info("shop_foot_price_factor - {}", engine::FormatFloat(RemoteConfigManager::shop_foot_price_factor));
+    log.info("ad_mode_inter - {}", core::RemoteConfigManager::ad_mode_inter);
+    log.info("ad_mode_game_finish - {}", flag(core::RemoteConfigManager::ad_mode_game_finish));
+    log.info("ad_mode_player_dead - {}", flag(core::RemoteConfigManager::ad_mode_player_dead));
+    log.info("ad_mode_foot_random_counting - {}", flag(core::RemoteConfigManager::ad_mode_foot_random_counting));
+    log.info("shop_foot_price_factor - {}", engine::FormatFloat(core::RemoteConfigManager::shop_foot_price_factor));
     log.info("game_complete_level_prize_factor - {}",
-             engine::FormatFloat(RemoteConfigManager::game_complete_level_prize_factor));
+             engine::FormatFloat(core::RemoteConfigManager::game_complete_level_prize_factor));
 }
 
 }  // namespace game::services

@@ -6,7 +6,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/math/Scalar.h"
 #include "game/core/Utility.h"
-#include "game/ui/AnimationHelper.h"
+#include "game/core/AnimationHelper.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,8 +25,8 @@ void BonusScale::OnStart() {
 
 engine::Routine BonusScale::Swing() {
     for (;;) {
-        co_await AnimationHelper::AnimateWithCurve(1.0f, [this](float p) { SetArrowPosition(p); }, animationCurve);
-        co_await AnimationHelper::AnimateWithCurve(1.0f, [this](float p) { SetArrowPosition(1.0f - p); }, animationCurve);
+        co_await core::AnimationHelper::AnimateWithCurve(1.0f, [this](float p) { SetArrowPosition(p); }, animationCurve);
+        co_await core::AnimationHelper::AnimateWithCurve(1.0f, [this](float p) { SetArrowPosition(1.0f - p); }, animationCurve);
     }
 }
 

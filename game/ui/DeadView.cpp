@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/flow/GameManager.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 namespace game::ui {
 
@@ -16,7 +16,7 @@ void DeadView::OnStart() {
 
 void DeadView::Open() {
     View::Open();
-    services::AudioManager::PlayMusic(deadMusic);
+    audio::AudioManager::PlayMusic(deadMusic);
 }
 
 void DeadView::OnClick_ResurrectAd() { flow::GameManager::ResurrectAd(); }

@@ -6,7 +6,7 @@
 #include "engine/services/Services.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/ui/ButtonExtensions.h"
 
 #include <string>
@@ -33,7 +33,7 @@ void FinishView::OnDestroy() {
 
 void FinishView::Open() {
     View::Open();
-    services::AudioManager::PlayMusic(winMusic);
+    audio::AudioManager::PlayMusic(winMusic);
     const flow::GameFinishData d = FinishData();
     if (engine::ui::Text* t = entityStatText.Get())
         t->SetText(std::to_string(d.killedEntity) + "/" + std::to_string(d.maxEntity));

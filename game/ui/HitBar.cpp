@@ -4,7 +4,7 @@
 #include "game/combat/Damager.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 namespace game::ui {
 
@@ -23,7 +23,7 @@ void HitBar::OnDamage(const combat::DamageInfo& damageInfo) {
 
 engine::Routine HitBar::Hit() {
     if (engine::Object* t = target.Get()) t->SetActive(true);
-    services::AudioManager::PlaySound(hitSound);
+    audio::AudioManager::PlaySound(hitSound);
     co_await engine::Seconds{timer};
     if (engine::Object* t = target.Get()) t->SetActive(false);
 }

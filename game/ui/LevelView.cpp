@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/flow/LevelManager.h"
-#include "game/ui/Extensions.h"
+#include "game/core/Extensions.h"
 #include "game/ui/LevelItem.h"
 
 namespace game::ui {
@@ -30,7 +30,7 @@ void LevelView::RefreshView() {
     engine::ui::RectTransform* container = parent.Get();
     LevelLocationButton* location = _currentLocationButton.Get();
     if (!container || !location) return;
-    TransformExtensions::Clear(container->GetTransform());
+    core::TransformExtensions::Clear(container->GetTransform());
     if (!levelItemTemplate) {
         engine::Log().error("LevelView '{}': no level tile template", GetObject().Name());
         return;

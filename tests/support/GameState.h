@@ -16,9 +16,9 @@
 #include "game/options/ReviewChecker.h"
 #include "game/player/Player.h"
 #include "game/services/AdInstaller.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/services/EventManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "game/ui/DynamicResolution.h"
 #include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
@@ -43,8 +43,8 @@ inline void ResetGameState() {
     game::options::OptionsManager::ResetForTests();
     game::options::PlatformManager::ResetForTests();
     game::combat::Damager::ResetForTests();
-    game::services::RemoteConfigManager::ResetForTests();
-    game::services::AudioManager::ResetForTests();
+    game::core::RemoteConfigManager::ResetForTests();
+    game::audio::AudioManager::ResetForTests();
     game::ui::FinishView::ResetForTests();
     game::services::AdInstaller::ResetForTests();
     game::options::ReviewChecker::ResetForTests();

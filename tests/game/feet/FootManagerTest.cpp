@@ -12,7 +12,7 @@
 #include "game/feet/ContentTypes.h"
 #include "game/feet/FootManager.h"
 #include "game/flow/BalanceManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ using game::feet::FootManager;
 using game::feet::FootRef;
 using game::feet::FootTierType;
 using game::flow::BalanceManager;
-using game::services::RemoteConfigManager;
+using game::core::RemoteConfigManager;
 using testing::HasSubstr;
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/feet/ShopItem.h"
 #include "game/feet/ShopView.h"
 #include "game/flow/BalanceManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "tests/support/GameState.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
@@ -40,7 +40,7 @@ using game::feet::GiftView;
 using game::feet::ShopItem;
 using game::feet::ShopView;
 using game::flow::BalanceManager;
-using game::services::RemoteConfigManager;
+using game::core::RemoteConfigManager;
 
 namespace {
 

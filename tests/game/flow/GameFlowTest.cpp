@@ -11,7 +11,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/services/EventManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "tests/support/TestWorld.h"
 
 #include <gmock/gmock.h>
@@ -42,7 +42,7 @@ protected:
         GameManager::ResetForTests();
         LevelManager::ResetForTests();
         Player::ResetForTests();
-        game::services::RemoteConfigManager::ResetForTests();
+        game::core::RemoteConfigManager::ResetForTests();
         for (int i : {0, 1}) {
             levels[i].Number = 7 + i;
             levels[i].GameTime = 45;

@@ -2,7 +2,7 @@
 #include "engine/store/Store.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 using game::flow::BalanceManager;
 using game::flow::LevelInfo;
 using game::flow::LevelManager;
-using game::services::RemoteConfigManager;
+using game::core::RemoteConfigManager;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/services/AdInstaller.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TestWorld.h"
 
@@ -32,7 +32,7 @@ using engine::services::ScriptedAds;
 using game::flow::GameManager;
 using game::player::Player;
 using game::services::AdInstaller;
-using game::services::RemoteConfigManager;
+using game::core::RemoteConfigManager;
 
 class AdPolicy : public ::testing::Test {
 protected:

@@ -15,8 +15,8 @@
 #include "game/GameHost.h"
 #include "game/flow/LevelManager.h"
 #include "game/options/OptionsManager.h"
-#include "game/services/AudioClipList.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioClipList.h"
+#include "game/audio/AudioManager.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TestWorld.h"
 
@@ -33,8 +33,8 @@ using engine::audio::AudioSource;
 using engine::audio::ClipRef;
 using engine::audio::NullAudioBackend;
 using game::options::OptionsManager;
-using game::services::AudioClipList;
-using game::services::AudioManager;
+using game::audio::AudioClipList;
+using game::audio::AudioManager;
 
 ClipRef Clip(const char* name, float seconds = 0.2f) {
     return std::make_shared<const engine::audio::AudioClip>(name, std::vector<float>(std::size_t(seconds * 44100), 0.25f));

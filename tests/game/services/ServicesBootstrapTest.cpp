@@ -5,7 +5,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/testing/LoopbackConfigServer.h"
 #include "engine/services/testing/ScriptedRemoteConfig.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "game/services/ServicesBootstrap.h"
 #include "tests/engine/services/ServiceTestSupport.h"
 
@@ -29,7 +29,7 @@ using engine::services::ServicePump;
 using engine::services::Services;
 using engine::services::testing::LoopbackConfigServer;
 using engine::services::testing::ScriptedRemoteConfig;
-using game::services::RemoteConfigManager;
+using game::core::RemoteConfigManager;
 using game::services::ServicesBootstrap;
 using ::testing::ElementsAre;
 

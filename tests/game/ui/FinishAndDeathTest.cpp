@@ -14,7 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 #include "game/ui/BonusScale.h"
 #include "game/ui/ContentTypes.h"
 #include "game/ui/DeadView.h"
@@ -101,7 +101,7 @@ protected:
         GameManager::ResetForTests();
         LevelManager::ResetForTests();
         game::player::Player::ResetForTests();
-        game::services::RemoteConfigManager::ResetForTests();
+        game::core::RemoteConfigManager::ResetForTests();
         engine::Culture::SetCurrent(engine::Culture::EnUS());
         engine::Time::SetScale(1.0f);
     }
@@ -188,7 +188,7 @@ TEST_F(FinishScreen, ACompletedVideoCreditsTheFactorAndAppendsIt) {
         BalanceManager::SetCoins(0);
         levels[0].SetStars(0);
         engine::Culture::SetCurrent(c.culture);
-        game::services::RemoteConfigManager::game_complete_level_prize_factor = c.prizeFactor;
+        game::core::RemoteConfigManager::game_complete_level_prize_factor = c.prizeFactor;
         ads.ScriptRewarded({c.watched});
         FinishView* v = MakeFinish();
         FinishLevel(2, c.alive, c.time);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace game::services {
+namespace game::core {
 
 class RemoteConfigManager {
 public:
@@ -31,4 +31,4 @@ public:
     static void ResetForTests();
 };
 
-}  // namespace game::services
+}  // namespace game::core

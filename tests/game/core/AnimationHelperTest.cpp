@@ -1,11 +1,11 @@
-#include "game/ui/AnimationHelper.h"
-#include "game/ui/Extensions.h"
+#include "game/core/AnimationHelper.h"
+#include "game/core/Extensions.h"
 #include "tests/support/TestWorld.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using game::ui::AnimationHelper;
+using game::core::AnimationHelper;
 using ::testing::ElementsAre;
 
 namespace {
@@ -76,17 +76,17 @@ TEST(UiExtensions, TreeHelpers) {
     engine::Object* a1 = w.CreateObject("A1", &a->GetTransform());
     engine::Object* b = w.CreateObject("B", &root->GetTransform());
     std::vector<engine::Object*> list;
-    game::ui::SceneObjectExtensions::GetChildRecursive(root, list);
+    game::core::SceneObjectExtensions::GetChildRecursive(root, list);
     EXPECT_THAT(list, ElementsAre(a, a1, b));
     a1->SetName("B");
     std::vector<engine::Object*> found;
-    game::ui::TransformExtensions::FindSceneObject(root->GetTransform(), "B", [&](engine::Object& o) { found.push_back(&o); });
+    game::core::TransformExtensions::FindSceneObject(root->GetTransform(), "B", [&](engine::Object& o) { found.push_back(&o); });
     EXPECT_THAT(found, ElementsAre(a1, b));  // deepest first
-    game::ui::TransformExtensions::Clear(root->GetTransform());
+    game::core::TransformExtensions::Clear(root->GetTransform());
     EXPECT_EQ(root->GetTransform().ChildCount(), 2u);
     w.Step();
     EXPECT_EQ(root->GetTransform().ChildCount(), 0u);
-    EXPECT_EQ(game::ui::Vector3Extensions::GetCenter(nullptr), glm::vec3(0));
+    EXPECT_EQ(game::core::Vector3Extensions::GetCenter(nullptr), glm::vec3(0));
     std::vector<glm::vec3> one{{1, 2, 3}};
-    EXPECT_EQ(game::ui::Vector3Extensions::GetCenter(&one), glm::vec3(1, 2, 3));
+    EXPECT_EQ(game::core::Vector3Extensions::GetCenter(&one), glm::vec3(1, 2, 3));
 }

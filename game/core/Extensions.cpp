@@ -1,10 +1,10 @@
-#include "game/ui/Extensions.h"
+#include "game/core/Extensions.h"
 
 #include "engine/core/Log.h"
 
 #include <stdexcept>
 
-namespace game::ui {
+namespace game::core {
 
 void SceneObjectExtensions::SetActive(const std::vector<engine::Object*>& objects, bool isActive) {
     for (engine::Object* o : objects)
@@ -76,4 +76,4 @@ glm::vec3 Vector3Extensions::GetCenter(const std::vector<glm::vec3>* list) {
     return sum / static_cast<float>(list->size());
 }
 
-}  // namespace game::ui
+}  // namespace game::core

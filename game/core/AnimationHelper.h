@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace game::ui {
+namespace game::core {
 
 class AnimationHelper {
 public:
@@ -26,4 +26,4 @@ public:
     static float EvaluateEaseInOut(float progress);
 };
 
-}  // namespace game::ui
+}  // namespace game::core

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace game::services {
+namespace game::audio {
 
 class AudioClipList {
 public:
@@ -21,4 +21,4 @@ public:
     static void Describe(engine::data::Fields<AudioClipList>& f);
 };
 
-}  // namespace game::services
+}  // namespace game::audio

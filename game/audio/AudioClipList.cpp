@@ -1,9 +1,9 @@
-#include "game/services/AudioClipList.h"
+#include "game/audio/AudioClipList.h"
 
 #include "engine/audio/ClipCodec.h"
 #include "engine/data/Fields.h"
 
-namespace game::services {
+namespace game::audio {
 
 const engine::audio::ClipRef& AudioClipList::GetRandom(engine::Random& random) const {
     static const engine::audio::ClipRef kNone;
@@ -13,4 +13,4 @@ const engine::audio::ClipRef& AudioClipList::GetRandom(engine::Random& random) c
 
 void AudioClipList::Describe(engine::data::Fields<AudioClipList>& f) { f("AudioClips", &AudioClipList::AudioClips); }
 
-}  // namespace game::services
+}  // namespace game::audio

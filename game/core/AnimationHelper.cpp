@@ -1,10 +1,10 @@
-#include "game/ui/AnimationHelper.h"
+#include "game/core/AnimationHelper.h"
 
 #include "engine/core/Time.h"
 
 #include <algorithm>
 
-namespace game::ui {
+namespace game::core {
 namespace {
 const engine::data::AnimationCurve& EaseInOut() {
     static const engine::data::AnimationCurve curve = engine::data::AnimationCurve::EaseInOut();
@@ -54,4 +54,4 @@ engine::Routine AnimationHelper::AnimateLinear(float animationTime, Progress onP
     co_await AnimateLinear(0.0f, animationTime, std::move(onProgress));
 }
 
-}  // namespace game::ui
+}  // namespace game::core

@@ -14,7 +14,7 @@
 
 #include <glm/vec3.hpp>
 
-namespace game::services {
+namespace game::audio {
 
 class AudioManager {
 public:
@@ -32,4 +32,4 @@ public:
     static void ResetForTests();
 };
 
-}  // namespace game::services
+}  // namespace game::audio

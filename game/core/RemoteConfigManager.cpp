@@ -1,4 +1,4 @@
-#include "game/services/RemoteConfigManager.h"
+#include "game/core/RemoteConfigManager.h"
 
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace game::services {
+namespace game::core {
 
 float RemoteConfigManager::CapFactor(std::string_view key, float value) {
     if (value >= kFactorMin && value <= kFactorMax) return value;
@@ -25,4 +25,4 @@ void RemoteConfigManager::ResetForTests() {
     game_complete_level_prize_factor = 1.0f;
 }
 
-}  // namespace game::services
+}  // namespace game::core

@@ -1,8 +1,8 @@
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 #include "game/options/OptionsManager.h"
 
-namespace game::services {
+namespace game::audio {
 
 engine::Ref<engine::audio::AudioSource> AudioManager::SoundAudioSource;
 engine::Ref<engine::audio::AudioSource> AudioManager::MusicAudioSource;
@@ -30,4 +30,4 @@ void AudioManager::ResetForTests() {
     MusicAudioSource = nullptr;
 }
 
-}  // namespace game::services
+}  // namespace game::audio

@@ -4,9 +4,9 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
 #include "game/core/Bootstrap.h"
-#include "game/services/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
-namespace game::services {
+namespace game::audio {
 
 class AudioInstaller final : public core::Bootstrap {
 public:
@@ -20,4 +20,4 @@ public:
     }
 };
 
-}  // namespace game::services
+}  // namespace game::audio

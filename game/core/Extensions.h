@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace game::ui {
+namespace game::core {
 
 using Colour = glm::vec4;
 
@@ -86,4 +86,4 @@ struct Vector3Extensions {
     static glm::vec3 GetCenter(const std::vector<glm::vec3>* list);
 };
 
-}  // namespace game::ui
+}  // namespace game::core
