@@ -26,6 +26,7 @@
 #include "game/flow/LevelInfo.h"
 #include "game/ContentFiles.h"
 #include "game/GameHost.h"
+#include "game/StartupCheck.h"
 
 #include <CLI/CLI.hpp>
 
@@ -55,6 +56,8 @@ int Validate(const std::filesystem::path& dir, std::size_t maxBytes) {
     }
     engine::data::TypeRegistry& types = engine::data::TypeRegistry::Default();
     footfall_content::RegisterContentTypes(types);
+    // What the game refuses before its first scene: the start-up scene and its level list.
+    types.AddContentCheck(&game::StartupCheck::Run);
     engine::data::JsonLimits limits;
     if (maxBytes > 0) limits.maxBytes = maxBytes;
     auto assets = std::make_shared<engine::data::Assets>(std::make_shared<engine::data::DiskFileSource>(dir), types, limits);

@@ -8,6 +8,7 @@
 #include "engine/services/ScriptedAds.h"
 #include "engine/services/StringTables.h"
 #include "game/GameHost.h"
+#include "game/StartupCheck.h"
 #include "game/core/Bootstraper.h"
 #include "game/flow/LevelManager.h"
 #include "game/services/ServicesBootstrap.h"
@@ -246,6 +247,12 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
         return Fail(e.what());
     }
     if (world.Scenes().BuildList().empty()) return Fail((content / "build.json").string() + ": /scenes: no scenes listed");
+    // The start-up scene and its level list as the game needs them, as footfall-content validate checks them.
+    if (const auto problems = game::StartupCheck::Run(host->Assets()); !problems.empty()) {
+        std::string lines;
+        for (const auto& p : problems) lines += (lines.empty() ? "" : "\nfootfall: ") + p.ToString();
+        return Fail(lines);
+    }
     engine::render::RenderSystem renderer(world, *backend);
     world.AddSystem(&renderer);
     UiOverlay overlay(host->Ui(), window != nullptr);

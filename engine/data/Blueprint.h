@@ -28,6 +28,10 @@ struct ComponentSpec {
     const ComponentType* type = nullptr;
     bool enabled = true;
     std::vector<FieldValue> values;
+    // Where it was authored, for checks that name it: the file as messages show it and the JSON
+    // pointer of its entry there ("/components/0"); a nested template's components keep their own.
+    std::string file;
+    std::string pointer;
 };
 
 struct ObjectSpec {

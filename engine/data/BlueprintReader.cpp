@@ -167,6 +167,8 @@ void BlueprintReader::ReadComponentHeaders(const JsonNode& list, int object) {
             if (!t) _ctx.Fail(*type, "unknown component type '" + name + "'");
             ComponentSpec spec;
             spec.type = t;
+            spec.file = _ctx.File();
+            spec.pointer = c.Pointer();
             if (const JsonNode* enabled = c.Find("$enabled")) spec.enabled = codec::ReadBool(*enabled, _ctx);
             auto& components = _out.objects[static_cast<std::size_t>(object)].components;
             components.push_back(std::move(spec));

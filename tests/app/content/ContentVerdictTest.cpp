@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -63,6 +64,42 @@ TEST(ContentVerdict, TheToolRefusesExactlyWhatTheGameRefusesAndBothSayWhere) {
              ASSERT_TRUE(find(d));
          },
          "unknown audio clip 'no_such_music'"},
+        // What the game needs of the start-up scene and its level list, beyond what loads.
+        {"a start-up object with its components removed", "scenes/Startup.json",
+         [](Json& d) { d["roots"][0].erase("components"); }, "/roots: the start-up scene 'Startup' has no Bootstraper"},
+        {"start-up steps without the level list", "scenes/Startup.json",
+         [](Json& d) {
+             Json& steps = d["roots"][0]["components"][0]["bootstraps"];
+             steps.erase(steps.begin());
+             ASSERT_EQ(steps[0]["component"], "FootStorage");
+         },
+         "/roots/0/components/0/bootstraps: the start-up steps have no LevelStorage"},
+        {"a start-up step outside the start-up object", "scenes/Startup.json",
+         [](Json& d) {
+             Json& children = d["roots"][0]["children"];
+             const auto services = std::find_if(children.begin(), children.end(), [](const Json& c) { return c.value("name", "") == "Services"; });
+             ASSERT_NE(services, children.end());
+             d["roots"].push_back(*services);
+             children.erase(services);
+         },
+         "/roots/0/components/0/bootstraps: the start-up step AdBootstrap is on 'Services', outside the start-up object"},
+        {"a start-up scene without its loader", "scenes/Startup.json",
+         [](Json& d) {
+             Json& roots = d["roots"];
+             ASSERT_EQ(roots.back()["name"], "Loader");
+             roots.erase(roots.size() - 1);
+         },
+         "/roots: the start-up scene 'Startup' has no Loader"},
+        {"two levels numbered 3", "templates/levels/level_list.json",
+         [](Json& d) { d["components"][0]["levels"][3]["Number"] = 3; }, "/components/0/levels/3/Number: level number 3"},
+        {"a reversed level list", "templates/levels/level_list.json",
+         [](Json& d) {
+             Json& levels = d["components"][0]["levels"];
+             std::reverse(levels.begin(), levels.end());
+         },
+         "/components/0/levels/1/Number: level 59 follows level 60"},
+        {"an empty level list", "templates/levels/level_list.json",
+         [](Json& d) { d["components"][0]["levels"] = Json::array(); }, "/components/0/levels: the level list is empty"},
     };
     for (const Mutant& m : mutants) {
         SCOPED_TRACE(m.name);
