@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/options/OptionsManager.h"
+#include "tests/support/Display.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TempDir.h"
 
@@ -149,13 +150,13 @@ public:
 }  // namespace
 
 TEST(DisplayRun, TurningTheWindowToPortraitRelaysTheScreens) {
+    if (const std::string why = test::WhyNoWindow(); !why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
     test::TempDir scratch("footfall-portrait");
     footfall::Options options = LevelOptions(scratch, "data");
     PortraitScript script;
     test::ResetGameState();
     const int code = footfall::RunGame(options, &script);
     test::ResetGameState();
-    if (code != 0 && !script.ran) GTEST_SKIP() << "the game could not open a window";
     ASSERT_EQ(code, 0);
     EXPECT_FLOAT_EQ(script.landscapeFactor, 1.0f);  // 1280 x 720: 720 / 720
     EXPECT_NEAR(script.portraitFactor, 400.0f / 720.0f, 1e-3f);  // portrait: the width against 720

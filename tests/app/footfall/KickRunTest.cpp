@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/Foot.h"
 #include "game/player/Player.h"
+#include "tests/support/Display.h"
 #include "tests/support/GameState.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
@@ -96,6 +97,7 @@ public:
 }  // namespace
 
 TEST(KickRun, SpaceInFrontOfACrateSendsItFlying) {
+    if (const std::string why = test::WhyNoWindow(); !why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
     test::TempDir scratch("footfall-kickrun");
     const char* keep = std::getenv("FOOTFALL_SCREENSHOT_DIR");
     const fs::path shot = (keep ? fs::path(keep) : scratch.Path()) / "kick.png";
@@ -110,7 +112,6 @@ TEST(KickRun, SpaceInFrontOfACrateSendsItFlying) {
     test::ResetGameState();
     const int code = footfall::RunGame(options, &script);
     test::ResetGameState();  // the process-wide managers held the run's start-up lists
-    if (code != 0 && script.phase == KickScript::Loading) GTEST_SKIP() << "the game could not open a window";
     ASSERT_EQ(code, 0);
     ASSERT_EQ(script.phase, KickScript::Kicked) << "the timeline did not reach the kick";
     ASSERT_TRUE(script.foundCrate) << "level 1 has a Crate1";

@@ -13,6 +13,7 @@
 #include "game/options/OptionsManager.h"
 #include "game/player/Player.h"
 #include "game/ui/View.h"
+#include "tests/support/Display.h"
 #include "tests/support/GameState.h"
 #include "tests/support/ObjectPath.h"
 #include "tests/support/SdlEvents.h"
@@ -145,6 +146,7 @@ struct Shape {
 class ScreenTour : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ScreenTour, EveryScreenByClicks) {
+    if (const std::string why = test::WhyNoWindow(); !why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
     const Shape shape = GetParam();
     test::TempDir scratch("footfall-tour");
     const char* keep = std::getenv("FOOTFALL_SCREENSHOT_DIR");
@@ -198,7 +200,6 @@ TEST_P(ScreenTour, EveryScreenByClicks) {
     test::ResetGameState();  // each run is a fresh process of the game
     const int code = footfall::RunGame(options, &tour);
     test::ResetGameState();
-    if (code != 0 && tour.at == 0) GTEST_SKIP() << "the game could not open a window";
     ASSERT_EQ(code, 0);
     ASSERT_EQ(tour.at, tour.steps.size()) << "the tour stopped at step " << tour.at;
     for (const fs::path& shot : tour.written) EXPECT_TRUE(fs::exists(shot)) << shot;

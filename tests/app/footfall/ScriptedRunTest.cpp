@@ -13,6 +13,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
+#include "tests/support/Display.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -166,6 +167,7 @@ public:
 }  // namespace
 
 TEST(ScriptedRun, KeyboardMouseAndTouchWalkAndTurnThePlayer) {
+    if (const std::string why = test::WhyNoWindow(); !why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
     test::TempDir scratch("footfall-playtest");
     const char* keep = std::getenv("FOOTFALL_SCREENSHOT_DIR");
     const fs::path shot = (keep ? fs::path(keep) : scratch.Path()) / "joystick_drag.png";
@@ -178,7 +180,6 @@ TEST(ScriptedRun, KeyboardMouseAndTouchWalkAndTurnThePlayer) {
     options.screenshot = shot.string();
     Playtest script;
     const int code = footfall::RunGame(options, &script);
-    if (code != 0 && script.phase == Playtest::Loading) GTEST_SKIP() << "the game could not open a window";
     ASSERT_EQ(code, 0);
     ASSERT_EQ(script.phase, Playtest::Joystick) << "the timeline did not get through";
     ASSERT_GT(script.joystickHeld, 80) << "the screenshot frame must fall inside the drag";

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/data/ContentError.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -82,17 +83,9 @@ TEST(AudioDescription, UnreadableFilesAndBrokenJsonNameTheFile) {
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "footfall-audio-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
-    std::filesystem::path path;
+    const test::TempDir dir{"footfall-audio"};
+    const std::filesystem::path& path = dir.Path();
 };
 
 TEST(AudioLibrary, NamesClipsByFileAndKeepsItsClipsWhenAFolderFails) {

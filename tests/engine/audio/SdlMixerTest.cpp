@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 
 #include "tests/support/TestWorld.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(SdlMixer, WithoutADeviceTheGameCarriesOnSilentlyAfterOneLogLine) {
 }
 
 TEST(SdlMixer, TheDiskDriverRecordsTheMixedAndPannedSound) {
-    const auto file = std::filesystem::temp_directory_path() / ("footfall-audio-" + std::to_string(getpid()) + ".raw");
+    const test::TempDir scratch("footfall-audio");
+    const auto file = scratch / "mixed.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
     std::string error;
@@ -92,7 +94,6 @@ TEST(SdlMixer, TheDiskDriverRecordsTheMixedAndPannedSound) {
 
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(file);
     ASSERT_GT(bytes.size(), 4u * 4410u) << "less than 0.1 s was written";
     const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
     const std::size_t frames = bytes.size() / 4;

@@ -1,4 +1,5 @@
 #include "tests/support/TestWorld.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -131,8 +132,7 @@ TEST_F(SceneTest, UnknownScenesAndFailingBuildsAreRefusedWithALogLine) {
 }
 
 TEST(BuildList, ReadsScenesAndRejectsBadFilesNamingThem) {
-    const auto dir = std::filesystem::temp_directory_path() / ("buildlist-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempDir dir("footfall-buildlist");
     struct Case {
         const char* text;
         const char* error;  // empty: valid
@@ -162,5 +162,4 @@ TEST(BuildList, ReadsScenesAndRejectsBadFilesNamingThem) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr(c.error));
         }
     }
-    std::filesystem::remove_all(dir);
 }

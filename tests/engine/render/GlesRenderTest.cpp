@@ -18,6 +18,7 @@
 #include "engine/render/Skinning.h"
 #include "engine/render/Window.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -279,8 +280,8 @@ TEST_F(GlesRender, ScreenshotFilesAreTheRightWayUp) {
     const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
     Cube({-3.0f, 1.5f, 6.0f}, Material::Unlit(red));    // upper left
     Cube({3.0f, -1.5f, 6.0f}, Material::Unlit(green));  // lower right
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "footfall-render-test.png";
-    std::filesystem::remove(file);
+    const test::TempDir scratch("footfall-render");
+    const std::filesystem::path file = scratch / "screenshot.png";
     renderer->RequestScreenshot(file);
     world.Step();
     ASSERT_TRUE(renderer->ScreenshotWritten()) << renderer->ScreenshotError();

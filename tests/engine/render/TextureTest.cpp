@@ -2,6 +2,7 @@
 // cannot be read are named in the error.
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ TEST(Texture, PngFilesLoadBottomRowFirst) {
     image.height = 2;
     // Top row red, green; bottom row blue, white.
     image.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const auto file = std::filesystem::temp_directory_path() / "footfall-texture-test.png";
+    const test::TempDir scratch("footfall-texture");
+    const auto file = scratch / "written.png";
     std::string error;
     ASSERT_TRUE(WritePng(image, file, error)) << error;
     const auto t = Texture::Load(file);
@@ -27,21 +29,20 @@ TEST(Texture, PngFilesLoadBottomRowFirst) {
     const auto& p = t->Pixels();
     EXPECT_EQ(std::vector<std::uint8_t>(p.begin(), p.begin() + 4), (std::vector<std::uint8_t>{0, 0, 255, 255}));
     EXPECT_EQ(std::vector<std::uint8_t>(p.begin() + 8, p.begin() + 12), (std::vector<std::uint8_t>{255, 0, 0, 255}));
-    std::filesystem::remove(file);
 }
 
 TEST(Texture, UnreadableFilesAndWrongSizesAreRefused) {
-    const auto missing = std::filesystem::temp_directory_path() / "footfall-no-such-texture.png";
+    const test::TempDir scratch("footfall-texture");
+    const auto missing = scratch / "no-such-texture.png";
     try {
         Texture::Load(missing);
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(missing.string() + ": cannot be read as an image"), std::string::npos) << e.what();
     }
-    const auto junk = std::filesystem::temp_directory_path() / "footfall-junk-texture.png";
+    const auto junk = scratch / "junk.png";
     std::ofstream(junk) << "not an image";
     EXPECT_THROW(Texture::Load(junk), std::runtime_error);
-    std::filesystem::remove(junk);
     EXPECT_THROW(Texture(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
 }
 
