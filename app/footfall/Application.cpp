@@ -28,7 +28,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/ui/NoticeOverlay.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
 
@@ -40,6 +42,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include <SDL2/SDL.h>
 
 #ifndef FOOTFALL_DEFAULT_CONTENT_DIR
 #define FOOTFALL_DEFAULT_CONTENT_DIR "content"
@@ -141,6 +145,17 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     } catch (const std::exception& e) {
         return Fail(std::string("data folder: ") + e.what());
     }
+    // One game per folder: a second one would play on a store it cannot save to.
+    auto folderLock = engine::store::DataFolderLock::Take(dataFolder);
+    if (folderLock.outcome == engine::store::DataFolderLock::Outcome::HeldByOther) {
+        const std::string message = "Footfall is already running with this data folder (pid " +
+                                    (folderLock.holder > 0 ? std::to_string(folderLock.holder) : std::string("unknown")) + ")";
+        if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Footfall", message.c_str(), nullptr);
+        return Fail(message);
+    }
+    if (folderLock.outcome == engine::store::DataFolderLock::Outcome::Unavailable)
+        engine::Log().warn("Data folder: {}; running without the lock that keeps a second game off this folder",
+                           folderLock.error);
     engine::store::SqliteStore store(engine::store::DataFolder::StoreFile(dataFolder));
     engine::store::Store::Scope storeScope(store);
 
@@ -256,6 +271,8 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     engine::render::RenderSystem renderer(world, *backend);
     world.AddSystem(&renderer);
     UiOverlay overlay(host->Ui(), window != nullptr);
+    // Notices (a save that failed, a store in memory) are for a person at a window.
+    if (window) engine::ui::NoticeOverlay::Ensure(world);
     renderer.AddOverlay(&overlay);
     if (!window) host->Ui().SetScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (givenScript) givenScript->Screenshot = [&renderer](const fs::path& file) { renderer.RequestScreenshot(file); };
@@ -342,8 +359,11 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     if (statistics)
         engine::Log().info("Frames: {}; start-up {:.3f} s", statistics->Summary(engine::AllocationCounter::Installed()), startUp);
     if (traceAllocations) engine::AllocationCounter::PrintTraceSummary();
+    // The last chance for a save that failed earlier; what still fails is not reported as saved.
+    const bool saved = store.Flush();
+    if (driver) driver->SetSaved(saved);
     if (script) script->AtExit();
-    return kExitOk;
+    return saved ? kExitOk : kExitNotSaved;
 }
 
 }  // namespace footfall

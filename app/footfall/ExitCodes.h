@@ -6,5 +6,8 @@ constexpr int kExitOk = 0;
 // Nothing was played: a bad option or value, content that cannot be used, a data folder or
 // recording that cannot be read.
 constexpr int kExitError = 2;
+// A run whose progress did not all reach the store (for a bot or a replay, "saved": false in its
+// report too).
+constexpr int kExitNotSaved = 3;
 
 }  // namespace footfall

@@ -161,7 +161,7 @@ void PlayDriver::AfterFrame(int, engine::World& world) {
 }
 
 void PlayDriver::AtExit() {
-    std::fprintf(_out, "%s\n", _report.Json().c_str());
+    std::fprintf(_out, "%s\n", _report.Json(_saved).c_str());
     std::fflush(_out);
 }
 

@@ -60,6 +60,8 @@ public:
     // Game frames begun so far (0 until the level runs with its player).
     int GameFrames() const { return _gameFrame; }
     void AtExit() override;
+    // Whether the play's progress reached the store; the report says so.
+    void SetSaved(bool saved) { _saved = saved; }
 
     // The state hash of the world as it stands now. `entities` is scratch space, kept between
     // calls so that hashing does not allocate once it has grown.
@@ -77,6 +79,7 @@ private:
     std::FILE* _recordFile = nullptr;
     int _gameFrame = 0;
     bool _done = false;
+    bool _saved = true;
     std::vector<game::combat::Entity*> _entities;
 };
 

@@ -11,6 +11,10 @@
 // an implementation supplies only the raw entry operations below. Stores are used from one thread
 // (the main thread) and never throw into the game: failures are logged by the implementation.
 //
+// Writes that belong together (a level's finish: coins, stars and the next level's unlock) are
+// made inside a WriteGroup (WriteGroup.h): each is readable at once as always, and they reach the
+// device together, all of them or none.
+//
 // Implementations: MemoryStore (tests, fallback), SqliteStore (the device file).
 // The store the game's managers read is reached through Store::Current() (Store.h).
 #include <cstdint>
@@ -47,6 +51,7 @@ public:
     virtual const StoreValue* Find(const std::string& key) const = 0;
 
 protected:
+    friend class WriteGroup;
     KeyValueStore() = default;
     KeyValueStore(const KeyValueStore&) = default;
     KeyValueStore& operator=(const KeyValueStore&) = default;
@@ -54,6 +59,10 @@ protected:
     virtual void Put(const std::string& key, StoreValue value) = 0;
     virtual void Erase(const std::string& key) = 0;
     virtual void EraseAll() = 0;
+    // Groups nest; the writes between the outermost Begin and its End are saved as one. A store
+    // that saves nothing ignores them.
+    virtual void BeginGroup() {}
+    virtual void EndGroup() {}
 };
 
 }  // namespace engine::store

@@ -1,11 +1,15 @@
 #include "engine/store/SqliteStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/store/FileAside.h"
 #include "engine/store/SqliteHandles.h"
 #include "engine/store/SqliteTransaction.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace engine::store {
@@ -73,6 +78,24 @@ int QueryInt(sqlite3* db, const char* sql, long long& out) {
     out = rc == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+#ifdef FOOTFALL_FAULT_INJECTION
+int g_killAt = -1;  // -1: the environment not read yet
+void WritePoint() {
+    if (g_killAt > 0 && --g_killAt == 0) std::raise(SIGKILL);
+}
+#else
+void WritePoint() {}
+#endif
+
+// What the player is told when a save fails: a full disk (or quota, or the file size limit, whose
+// EFBIG SQLite reports as a plain write error) or anything else.
+std::string SaveProblemOf(int rc, int error) {
+    if ((rc & 0xff) == SQLITE_FULL || error == ENOSPC || error == EFBIG || error == EDQUOT) return "disk full";
+    return "write error";
+}
+
+void NotSaving(const char* why) { engine::Notices::Post(std::string("Progress will not be saved: ") + why); }
 
 std::string OneLine(const std::vector<std::string>& lines) {
     std::string text;
@@ -336,15 +359,20 @@ public:
             }
         }
         sqlite3_bind_int64(s, 4, RowChecksum(key, value));
+        WritePoint();
         return Run(s);
     }
 
     int Delete(const std::string& key) {
         sqlite3_bind_text(erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        WritePoint();
         return Run(erase.get());
     }
 
-    int DeleteAll() { return Run(eraseAll.get()); }
+    int DeleteAll() {
+        WritePoint();
+        return Run(eraseAll.get());
+    }
 
     sqlite3* Raw() const { return connection.get(); }
 
@@ -429,19 +457,47 @@ private:
         return outcome;
     }
 
-    static int Run(sqlite3_stmt* statement) {
+    int Run(sqlite3_stmt* statement) {
         const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) NoteFailure();
         sqlite3_reset(statement);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+public:
+    // The OS error of the last failed write, read before a rollback can overwrite it.
+    int failedErrno = 0;
+    void NoteFailure() {
+        const int system = sqlite3_system_errno(Raw());
+        failedErrno = system != 0 ? system : errno;
     }
 };
 
 SqliteStore::SqliteStore(fs::path file, SqliteStoreOptions options) {
+    // Past the file size limit a write is to fail like one on a full disk, not kill the game.
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
     _report.file = std::move(file);
     Open(options);
+#ifdef FOOTFALL_FAULT_INJECTION
+    if (g_killAt < 0) {
+        const char* at = std::getenv("FOOTFALL_STORE_KILL_AT");
+        g_killAt = at ? std::atoi(at) : 0;
+    }
+#endif
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    if (!_db || !_unsaved) return;
+    SaveEverything();
+    if (_unsaved)
+        engine::Log().error("Store: the last changes could not be saved to {} at exit either ({}); they are lost",
+                            _report.file.string(), _problem);
+}
+
+#ifdef FOOTFALL_FAULT_INJECTION
+void SqliteStore::KillAtWritePoint(int n) { g_killAt = n; }
+#endif
 
 void SqliteStore::Open(const SqliteStoreOptions& options) {
     using Problem = Database::Problem;
@@ -458,7 +514,21 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
         _report.reason = "not a regular file";
         log.error("Store: {} is not a regular file; left it alone and running in memory on defaults, nothing will be saved",
                   name);
+        NotSaving("the save file is not a regular file");
         return;
+    }
+    if (existed) {
+        // Permissions are the owner's business, not damage: such a file stays where it is.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            _report.status = StoreOpenStatus::MemoryOnly;
+            _report.reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+            log.error("Store: {} {}; left it in place and running in memory on defaults, nothing will be saved", name,
+                      _report.reason);
+            NotSaving("the save file cannot be read");
+            return;
+        }
+        if (fd >= 0) ::close(fd);
     }
     const bool empty = existed && fs::file_size(file, error) == 0 && !error;
     if (empty) log.info("Store: {} is empty; starting a new store in it", name);
@@ -488,6 +558,7 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
         _report.status = StoreOpenStatus::MemoryOnly;
         log.error("Store: could not create {} ({}); running in memory on defaults, nothing will be saved", name,
                   first.reason);
+        NotSaving("the save file cannot be created");
         return;
     }
 
@@ -505,6 +576,7 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
             log.warn("Store: {} {}; left it untouched and running in memory on defaults since it could not be read, "
                      "changes made in this session will not be saved",
                      name, what);
+        NotSaving(inUse ? "the save file is in use" : "the save file cannot be written");
         return;
     }
 
@@ -521,6 +593,7 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
             log.error("Store: {} is unusable ({}); moved it to {} but not all of its -wal/-shm/-journal files ({}); "
                       "running in memory on defaults, nothing will be saved",
                       name, first.reason, _report.movedTo.string(), moveError.message());
+        NotSaving("the save file cannot be used");
         return;
     }
 
@@ -537,6 +610,7 @@ void SqliteStore::Open(const SqliteStoreOptions& options) {
     log.error("Store: {} was unusable ({}); moved it to {}, but a fresh file could not be created ({}); running in "
               "memory on defaults, nothing will be saved",
               name, first.reason, _report.movedTo.string(), fresh.reason);
+    NotSaving("the save file cannot be created");
 }
 
 const StoreValue* SqliteStore::Find(const std::string& key) const {
@@ -546,46 +620,121 @@ const StoreValue* SqliteStore::Find(const std::string& key) const {
 
 void SqliteStore::Put(const std::string& key, StoreValue value) {
     const auto it = _mirror.insert_or_assign(key, std::move(value)).first;
-    if (!_db) return;
-    if (_unsaved) return SaveEverything();
+    if (Held(&key)) return;
+    if (_unsaved) {
+        SaveEverything();
+        return;
+    }
     AfterWrite(_db->Upsert(key, it->second), "the value of", &key);
 }
 
 void SqliteStore::Erase(const std::string& key) {
     _mirror.erase(key);
-    if (!_db) return;
-    if (_unsaved) return SaveEverything();
+    if (Held(&key)) return;
+    if (_unsaved) {
+        SaveEverything();
+        return;
+    }
     AfterWrite(_db->Delete(key), "the removal of", &key);
 }
 
 void SqliteStore::EraseAll() {
     _mirror.clear();
-    if (!_db) return;
-    if (_unsaved) return SaveEverything();
+    if (Held(nullptr)) return;
+    if (_unsaved) {
+        SaveEverything();
+        return;
+    }
     AfterWrite(_db->DeleteAll(), "the removal of all values", nullptr);
+}
+
+bool SqliteStore::Held(const std::string* key) {
+    if (!_db) {
+        _unsaved = true;  // running in memory: this change will not be saved
+        return true;
+    }
+    if (_groupDepth == 0) return false;
+    if (!key)
+        _groupAll = true;
+    else if (std::find(_groupKeys.begin(), _groupKeys.end(), *key) == _groupKeys.end())
+        _groupKeys.push_back(*key);
+    return true;
+}
+
+void SqliteStore::BeginGroup() { ++_groupDepth; }
+
+void SqliteStore::EndGroup() {
+    if (_groupDepth == 0 || --_groupDepth > 0) return;
+    const bool wrote = _groupAll || !_groupKeys.empty();
+    if (_db && wrote) {
+        if (_unsaved || _groupAll) {
+            // A full rewrite is one transaction too.
+            const bool wasUnsaved = _unsaved;
+            const int rc = SaveEverything();
+            if (rc != SQLITE_OK && !wasUnsaved) AfterWrite(rc, "the removal of all values", nullptr);
+        } else {
+            const int rc = SaveGroup();
+            if (rc != SQLITE_OK) {
+                std::string keys;
+                for (const std::string& k : _groupKeys) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
+                AfterWrite(rc, "together the values of " + keys, nullptr);
+            }
+        }
+    }
+    _groupKeys.clear();
+    _groupAll = false;
+}
+
+int SqliteStore::SaveGroup() {
+    SqliteTransaction transaction(_db->Raw());
+    int rc = transaction.BeginResult();
+    for (auto key = _groupKeys.begin(); rc == SQLITE_OK && key != _groupKeys.end(); ++key) {
+        const auto it = _mirror.find(*key);
+        rc = it == _mirror.end() ? _db->Delete(*key) : _db->Upsert(*key, it->second);
+    }
+    if (rc == SQLITE_OK) {
+        WritePoint();
+        if ((rc = transaction.Commit()) != SQLITE_OK) _db->NoteFailure();
+    }
+    return rc;
+}
+
+bool SqliteStore::Flush() {
+    if (_db && _unsaved && _groupDepth == 0) SaveEverything();
+    return Saved();
 }
 
 void SqliteStore::AfterWrite(int result, std::string_view what, const std::string* key) {
     if (result == SQLITE_OK) return;
     _unsaved = true;
+    const std::string error = sqlite3_errstr(result);
+    const std::string problem = SaveProblemOf(result, _db->failedErrno);
     const std::string subject = key ? fmt::format("{} \"{}\"", what, *key) : std::string(what);
-    engine::Log().error("Store: could not save {} to {} ({}); the values stay in memory and are all saved again with "
-                        "the next change",
-                        subject, _report.file.string(), sqlite3_errmsg(_db->Raw()));
+    engine::Log().error("Store: could not save {} to {} ({}: {}); the values stay in memory and are all saved again with "
+                        "the next change or at exit",
+                        subject, _report.file.string(), problem, error);
+    if (problem != _problem) engine::Notices::Post("Progress could not be saved: " + problem);
+    _problem = problem;
 }
 
-void SqliteStore::SaveEverything() {
+int SqliteStore::SaveEverything() {
     int rc;
     {
         SqliteTransaction transaction(_db->Raw());
         rc = transaction.BeginResult();
         if (rc == SQLITE_OK) rc = _db->DeleteAll();
         for (auto it = _mirror.begin(); rc == SQLITE_OK && it != _mirror.end(); ++it) rc = _db->Upsert(it->first, it->second);
-        if (rc == SQLITE_OK) rc = transaction.Commit();
+        if (rc == SQLITE_OK) {
+            WritePoint();
+            if ((rc = transaction.Commit()) != SQLITE_OK) _db->NoteFailure();
+        }
     }
-    if (rc != SQLITE_OK) return;  // still failing: already reported
+    if (rc != SQLITE_OK) return rc;  // still failing: already reported
     _unsaved = false;
     engine::Log().info("Store: {} accepts writes again; all {} values saved", _report.file.string(), _mirror.size());
+    if (!_problem.empty()) engine::Notices::Post("Progress saved");
+    _problem.clear();
+    return SQLITE_OK;
 }
 
 }  // namespace engine::store

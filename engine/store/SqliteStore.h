@@ -33,12 +33,22 @@
 //   not be saved.
 // - When no file can be used at all (folder not creatable, file not movable, fresh file failing),
 //   the store runs in memory on defaults after one logged line; the game still runs.
+// - A file this process may not read (permissions) is not damage either: it is left in place and
+//   the store runs in memory on defaults (MemoryOnly, reason "cannot be read ...").
+// Each case that runs in memory posts a notice that progress will not be saved.
 // While open, the store holds the file exclusively (SQLite exclusive locking mode), so a second
 // process meets the in-use case above instead of silently racing this one.
 //
-// A write that fails at run time (disk full, I/O error) is logged once; the mirror keeps the
-// value, and the next write that succeeds saves the whole mirror again, so nothing assigned in the
-// meantime is lost while the process lives. Writes never throw.
+// A write that fails at run time (disk full, the file size limit, an I/O error) is logged once and
+// the player is told by a notice ("Progress could not be saved: disk full"); the mirror keeps the
+// value, and the next write, or Flush(), or the destructor at exit, tries to save the whole mirror
+// again, so nothing assigned in the meantime is lost while the process lives. Saved() says whether
+// the file holds everything assigned. Writes never throw. Constructing a store ignores SIGXFSZ
+// for the process: past the file size limit a write fails (EFBIG, treated as a full disk) instead
+// of killing the game.
+//
+// Writes inside a WriteGroup are kept in the mirror and saved when the outermost group ends, in
+// one SQLite transaction (SqliteTransaction): all of them reach the file, or none does.
 //
 // One thread at a time. Not copyable or movable: Store::Current() may point at it.
 #include "engine/store/KeyValueStore.h"
@@ -49,6 +59,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::store {
 
@@ -89,6 +100,20 @@ public:
     const StoreOpenReport& Report() const { return _report; }
     // True while assignments reach the file.
     bool Persistent() const { return _db != nullptr; }
+    // True when the file holds every value assigned so far (nothing waits for a retry, no
+    // assignment was made while running in memory).
+    bool Saved() const { return !_unsaved && _groupDepth == 0; }
+    // Tries now to save what a failed write left unsaved; returns Saved().
+    bool Flush();
+    // Why the last save failed ("disk full", "write error"); empty once saving works.
+    const std::string& SaveProblem() const { return _problem; }
+
+#ifdef FOOTFALL_FAULT_INJECTION
+    // Test builds only: the process is killed (SIGKILL) at the n-th write point from now, n >= 1;
+    // 0 switches it off. Each SQL statement that writes a value and each commit is a write point.
+    // FOOTFALL_STORE_KILL_AT=n in the environment does the same from the first store's opening.
+    static void KillAtWritePoint(int n);
+#endif
 
 private:
     class Database;
@@ -97,14 +122,24 @@ private:
     void Erase(const std::string& key) override;
     void EraseAll() override;
 
+    // True when a change needs no statement now: running in memory, or kept for the open group
+    // (null key: all values removed).
+    bool Held(const std::string* key);
+    void BeginGroup() override;
+    void EndGroup() override;
+
     void Open(const SqliteStoreOptions& options);
     void AfterWrite(int result, std::string_view what, const std::string* key);  // null key: all
-    void SaveEverything();
-
+    int SaveGroup();
+    int SaveEverything();
     MemoryStore::Entries _mirror;
     std::unique_ptr<Database> _db;
     StoreOpenReport _report;
     bool _unsaved = false;  // the file misses changes the mirror has; the next write saves all
+    std::string _problem;
+    int _groupDepth = 0;
+    std::vector<std::string> _groupKeys;  // written in the open group, in order
+    bool _groupAll = false;               // the open group removed all values
 };
 
 }  // namespace engine::store

@@ -4,6 +4,7 @@
 
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "engine/store/WriteGroup.h"
 #include "game/core/Utility.h"
 #include "game/flow/BalanceManager.h"
 #include "game/core/RemoteConfigManager.h"
@@ -115,6 +116,8 @@ bool FootManager::TryBuyRandom(std::int32_t sum, FootTierType tier, engine::Rand
     if (!CanOpenRandom(tier)) return false;
     // Negated wide: -INT32_MIN does not fit, and a negative price must not pay the player.
     const std::int64_t price = sum > 0 ? static_cast<std::int64_t>(sum) : 0;
+    // The coins and the foot are saved as one: paid for and not owned must never be what is left.
+    const engine::store::WriteGroup together;
     if (!flow::BalanceManager::TryChangeCoins(static_cast<std::int32_t>(-price))) return false;
     return TryOpenRandom(tier, random);
 }
@@ -126,6 +129,8 @@ void FootManager::OpenRandomByAd(FootTierType tier) {
 
 void FootManager::OnRewardedVideo(FootTierType tier, bool completed) {
     if (!completed) return;
+    // The counter and the foot it earns are saved as one.
+    const engine::store::WriteGroup together;
     if (core::RemoteConfigManager::ad_mode_foot_random_counting) {
         // Wide, so a stored INT32_MAX stays there instead of wrapping to a negative count.
         const std::int64_t next = static_cast<std::int64_t>(AdShowCount()) + 1;

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Scalar.h"
+#include "engine/store/WriteGroup.h"
 #include "game/flow/BalanceManager.h"
 #include "game/core/RemoteConfigManager.h"
 
@@ -84,6 +85,8 @@ void LevelManager::FinishCurrentLevel(float gameTime, bool isKilledAll, std::int
     if (CheckNewStars(oldStars, newStars, 3)) coins = TruncateToInt(f * 30.0f);
     if (CheckNewStars(oldStars, newStars, 2)) coins += TruncateToInt(f * 20.0f);
     if (CheckNewStars(oldStars, newStars, 1)) coins += TruncateToInt(f * 10.0f);
+    // Coins, stars and the unlock are saved as one: a finish cut short must not pay twice.
+    const engine::store::WriteGroup together;
     BalanceManager::TryChangeCoins(coins);
     if (level.Stars() < newStars) level.SetStars(newStars);
     if (CanLoadNextLevel()) Levels()[static_cast<std::size_t>(LS().current + 1)].SetIsOpened(true);

@@ -63,13 +63,13 @@ void PlayReport::Observe(engine::World& world) {
         _result = Result::Timeout;
 }
 
-std::string PlayReport::Json() const {
+std::string PlayReport::Json(bool saved) const {
     int kills = 0;
     for (const auto& foe : _foes)
         if (!foe || foe->Health() <= 0.0f) ++kills;
     const char* result = _result == Result::Finished ? "finished" : _result == Result::Died ? "died" : "timeout";
-    return fmt::format(R"({{"level": {}, "seed": {}, "result": "{}", "time": {:.2f}, "stars": {}, "kills": {}, "health": {}, "shots": {}, "kicks": {}}})",
-                       _level, _seed, result, _time, _stars, kills, _health, _shots, _kicks);
+    return fmt::format(R"({{"level": {}, "seed": {}, "result": "{}", "time": {:.2f}, "stars": {}, "kills": {}, "health": {}, "shots": {}, "kicks": {}, "saved": {}}})",
+                       _level, _seed, result, _time, _stars, kills, _health, _shots, _kicks, saved);
 }
 
 }  // namespace game::player

@@ -2,7 +2,8 @@
 // PlayReport: how an unattended play of a level went, watched from outside after every frame:
 // the result (the finish reached, the player dead, or the time limit passed), the level clock,
 // the stars of the finish, the enemies down, the player's health, the bullets the player's guns
-// fired and the kicks the foot made. Json() is the one-line report.
+// fired and the kicks the foot made. Json() is the one-line report, with whether the play's
+// progress reached the store.
 #include "engine/core/Notification.h"
 #include "engine/core/Ref.h"
 #include "game/combat/Entity.h"
@@ -33,7 +34,7 @@ public:
 
     Result GetResult() const { return _result; }
     bool Over() const { return _result != Result::Playing; }
-    std::string Json() const;
+    std::string Json(bool saved = true) const;
 
 private:
     void OnFinish();

@@ -2,16 +2,21 @@
 // killed process, unusable files are kept aside (never overwritten), a file another connection
 // holds is left alone, and failures never stop the game from having a store.
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
+#include "engine/store/WriteGroup.h"
 #include "engine/store/SqliteStore.h"
 #include "tests/engine/store/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -483,6 +488,123 @@ TEST(SqliteStoreTest, WriteFailuresAreLoggedOnceAndRecoveredLater) {
     EXPECT_EQ(store.GetString("big"), big);
     EXPECT_EQ(store.GetInt("b"), 2);
     EXPECT_EQ(store.GetInt("c"), 3);
+}
+
+
+// A save this process may not read is somebody's file, not damage: it stays where it is, byte for
+// byte, and the game runs in memory and says so, on screen as well.
+TEST(SqliteStoreTest, AFileThatCannotBeReadIsLeftInPlaceAndTheStoreRunsInMemory) {
+    TempDir dir;
+    const fs::path file = dir / "footfall.db";
+    {
+        SqliteStore store(file);
+        store.SetInt("Coins", 77);
+    }
+    const std::string before = ReadBytes(file);
+    fs::permissions(file, fs::perms::none);
+    fs::permissions(dir.Path(), fs::perms(0755));
+    const auto filesBefore = FilesIn(dir.Path());
+    const int code = AsUnprivileged(dir.Path(), [&] {
+        Notices::ResetForTests();
+        LogCapture log;
+        SqliteStore store(file, kShortWait);
+        if (store.Report().status != StoreOpenStatus::MemoryOnly || !store.Report().movedTo.empty()) {
+            std::fprintf(stderr, "status %d: %s\n", static_cast<int>(store.Report().status), store.Report().reason.c_str());
+            return 1;
+        }
+        if (log.Lines().size() != 1 || !log.Contains("cannot be read") || !log.Contains(file.string())) return 2;
+        store.SetInt("Coins", 5);
+        if (store.GetInt("Coins") != 5 || store.Saved()) return 3;
+        const auto& notices = Notices::Pending();
+        if (notices.size() != 1 || notices[0].text != "Progress will not be saved: the save file cannot be read") return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1 status, 2 log, 3 memory, 4 notice";
+    fs::permissions(file, fs::perms(0644));
+    EXPECT_EQ(FilesIn(dir.Path()), filesBefore);
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+// A save that fails for want of room (a full disk, or the file size limit, which must not kill
+// the game) is never taken for a saved one: the group of values is kept in memory, the player is
+// told, and the values reach the file at the next write or at exit once there is room again.
+TEST(SqliteStoreTest, ASaveThatFindsNoRoomIsToldAndRetriedUntilItLands) {
+    struct Case {
+        const char* name;
+        bool tmpfs;          // a 64 KB file system filled up; otherwise the file size limit
+        bool retryAtExit;    // otherwise at the next write
+    };
+    const std::string big(12000, 'b');
+    for (const Case c : {Case{"full disk", true, false}, Case{"file size limit", false, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path data = dir / "data";
+        fs::create_directories(data);
+        if (c.tmpfs && ::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            std::fprintf(stderr, "skipping the full-disk case: cannot mount a tmpfs (%s)\n", std::strerror(errno));
+            continue;
+        }
+        const fs::path file = data / "footfall.db";
+        const fs::path filler = data / "filler";
+        const int status = InChild([&] {
+            auto check = [](bool ok, int code) {
+                if (!ok) _exit(code);
+            };
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit original = limit;
+            {
+                SqliteStore store(file);
+                store.SetInt("Coins", 10);
+                check(store.Saved(), 10);
+                if (c.tmpfs) {
+                    std::ofstream out(filler, std::ios::binary);
+                    const std::string block(4096, 'f');
+                    while (out.write(block.data(), block.size())) out.flush();
+                } else {
+                    limit.rlim_cur = 16 * 1024;
+                    check(setrlimit(RLIMIT_FSIZE, &limit) == 0, 11);
+                }
+                Notices::ResetForTests();
+                LogCapture log;
+                {
+                    WriteGroup finish(store);
+                    store.SetInt("Coins", 70);
+                    store.SetInt("LEVEL_STARS_5", 3);
+                    store.SetString("big", big);
+                }
+                if (store.SaveProblem() != "disk full") std::fprintf(stderr, "problem: %s saved %d\n", store.SaveProblem().c_str(), store.Saved());
+                check(!store.Saved() && store.SaveProblem() == "disk full", 12);
+                check(store.GetInt("Coins") == 70 && store.GetInt("LEVEL_STARS_5") == 3, 13);
+                check(log.Lines().size() == 1 && log.Contains("disk full"), 14);
+                check(Notices::Pending().size() == 1 && Notices::Pending()[0].text == "Progress could not be saved: disk full", 15);
+                store.SetInt("LEVEL_IS_OPENED_6", 1);  // still no room: not logged again
+                check(!store.Saved() && log.Lines().size() == 1 && Notices::Pending().size() == 1, 16);
+
+                if (c.tmpfs)
+                    fs::remove(filler);
+                else
+                    check(setrlimit(RLIMIT_FSIZE, &original) == 0, 17);
+                if (!c.retryAtExit) {
+                    store.SetInt("Coins", 71);
+                    check(store.Saved() && log.Contains("accepts writes again"), 19);
+                    check(Notices::Pending().size() == 2 && Notices::Pending()[1].text == "Progress saved", 20);
+                }
+            }  // closing the store tries once more
+            _exit(0);
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                    : "failed check " + std::to_string(WEXITSTATUS(status)));
+        {
+            SqliteStore store(file);
+            EXPECT_EQ(store.GetInt("Coins"), c.retryAtExit ? 70 : 71);
+            EXPECT_EQ(store.GetInt("LEVEL_STARS_5"), 3);
+            EXPECT_EQ(store.GetInt("LEVEL_IS_OPENED_6"), 1);
+            EXPECT_TRUE(store.GetString("big") == big) << store.GetString("big").size() << " bytes";
+        }
+        if (c.tmpfs) ::umount2(data.c_str(), MNT_DETACH);
+    }
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "game/feet/FootManager.h"
 #include "game/flow/BalanceManager.h"
 #include "game/core/RemoteConfigManager.h"
+#include "tests/support/KilledAtEachWrite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -262,6 +264,46 @@ TEST_F(Feet, AnEmptyCatalogueHasNoCurrentFootAndRefusesEveryUnlock) {
     EXPECT_EQ(BalanceManager::Coins(), 500);
     FootManager::OpenRandomByAd(FootTierType::Common);
     EXPECT_EQ(ads.RewardedRequests(), 0);
+}
+
+// A purchase's coins and foot, and a video's counter and the foot it earns, land in the save
+// together wherever the process is killed.
+TEST_F(Feet, AnUnlockKilledAtAnyOfItsWritesIsSavedWholeOrNotAtAll) {
+#ifndef FOOTFALL_FAULT_INJECTION
+    GTEST_SKIP() << "needs a build with FOOTFALL_FAULT_INJECTION (the dev preset)";
+#endif
+    const auto rareOwned = [](engine::store::KeyValueStore& s) { return s.GetInt("cleat_IsOpened") + s.GetInt("skate_IsOpened"); };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* key;  // the value paid: coins or the video counter
+        int before, after;
+    };
+    const Case cases[] = {
+        {"bought for coins", [] { FootManager::TryBuyRandom(30, FootTierType::Rare); }, "Coins", 100, 70},
+        {"earned by a video", [this] { Ad(FootTierType::Rare, true); }, "AD_SHOW_RANDOM_COUNT", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int whole = 0;
+        const auto runs = test::KilledAtEachWrite(
+            [&] {
+                engine::store::Store::Current().SetInt(c.key, c.before);
+            },
+            c.act,
+            [&](engine::store::SqliteStore& saved, bool) {
+                const int paid = saved.GetInt(c.key, -1);
+                if (paid == c.after && rareOwned(saved) == 1) {
+                    ++whole;
+                } else {
+                    EXPECT_EQ(paid, c.before);
+                    EXPECT_EQ(rareOwned(saved), 0);
+                }
+            });
+        EXPECT_TRUE(runs.finished);
+        EXPECT_GE(runs.killed, 2);
+        EXPECT_EQ(whole, 1);
+    }
 }
 
 TEST(FootPrice, TruncatedWideAndHeldInRange) {
