@@ -1,5 +1,12 @@
 #include "app/footfall-events/EventSummary.h"
 
+#include "engine/core/RegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <iomanip>
@@ -44,6 +51,26 @@ void EventSummary::Write(std::ostream& out) const {
         out << "level " << level << ":\n";
         for (const auto& [name, count] : events) out << "  " << std::left << std::setw(24) << name << " " << count << "\n";
     }
+}
+
+bool EventSummary::ReadFile(const std::filesystem::path& file, std::string& error) {
+    const int fd = engine::RegularFile::Open(file, O_RDONLY | O_CLOEXEC, 0, error);
+    if (fd < 0) return false;
+    std::string text;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    const bool ok = n == 0;
+    if (!ok) error = file.string() + ": cannot be read";
+    ::close(fd);
+    if (!ok) return false;
+    std::istringstream in(text);
+    Read(in, file.string());
+    return true;
 }
 
 }  // namespace footfall::events

@@ -4,6 +4,7 @@
 // that carry an integer "level", per level and event. A line that is not such an event is
 // reported with its line number and left out of the counts.
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -20,6 +21,9 @@ struct EventSummary {
 
     // Adds every line of `in`; `source` names it in problems.
     void Read(std::istream& in, const std::string& source);
+    // Adds the lines of a regular file. A FIFO, a folder or a device is refused without waiting on
+    // it; false with `error` saying why.
+    bool ReadFile(const std::filesystem::path& file, std::string& error);
     void Write(std::ostream& out) const;
 };
 

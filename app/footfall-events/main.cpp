@@ -1,11 +1,11 @@
 // footfall-events summary FILE...: counts of a play session's analytics events (events.jsonl in
 // the data folder), per event and per level. Exits 1 when a file cannot be read, 2 when a line
-// is not an event (each named on stderr with its line); the counts are printed either way.
+// is not an event (each named on stderr with its line); the counts are printed either way. Only
+// regular files are read: a FIFO or a folder is refused at once.
 #include "app/footfall-events/EventSummary.h"
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -19,13 +19,11 @@ int main(int argc, char** argv) {
     footfall::events::EventSummary s;
     int status = 0;
     for (const std::string& file : files) {
-        std::ifstream in(file);
-        if (!in) {
-            std::cerr << file << ": cannot be read\n";
+        std::string error;
+        if (!s.ReadFile(file, error)) {
+            std::cerr << error << "\n";
             status = 1;
-            continue;
         }
-        s.Read(in, file);
     }
     s.Write(std::cout);
     for (const std::string& p : s.problems) std::cerr << p << "\n";

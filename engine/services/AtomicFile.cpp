@@ -1,5 +1,7 @@
 #include "engine/services/AtomicFile.h"
 
+#include "engine/core/RegularFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -63,9 +65,10 @@ bool AtomicFile::Write(const fs::path& file, std::string_view bytes, std::string
 }
 
 std::optional<std::string> AtomicFile::Read(const fs::path& file, std::size_t maxBytes, std::string& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = engine::RegularFile::Open(file, O_RDONLY | O_CLOEXEC, 0, why);
     if (fd < 0) {
-        error = errno == ENOENT ? std::string("missing") : Errno("cannot open", file);
+        error = errno == ENOENT ? std::string("missing") : "cannot open " + why;
         return std::nullopt;
     }
     std::string bytes;

@@ -16,8 +16,8 @@ public:
     // temporary is removed and `error` says what went wrong.
     static bool Write(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 
-    // The file's bytes; empty with `error` set when it is missing, unreadable or larger than
-    // `maxBytes`. A missing file leaves `error` at "missing".
+    // The file's bytes; empty with `error` set when it is missing, unreadable, not a regular file
+    // (never waited on) or larger than `maxBytes`. A missing file leaves `error` at "missing".
     static std::optional<std::string> Read(const std::filesystem::path& file, std::size_t maxBytes, std::string& error);
 };
 

@@ -1,6 +1,7 @@
 #include "engine/services/DesktopAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/services/ServiceJson.h"
 
 #include <algorithm>
@@ -93,9 +94,10 @@ void DesktopAnalytics::Write(std::string_view eventName, const NamedValues* para
         line.Raw("}\n");
         const std::string& text = line.text;
 
-        const int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        std::string error;
+        const int fd = RegularFile::Open(_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644, error);
         if (fd < 0) {
-            Log().error("Analytics: cannot open {}: {}; event '{}' dropped", _file.string(), std::strerror(errno), eventName);
+            Log().error("Analytics: cannot open {}; event '{}' dropped", error, eventName);
             return;
         }
         const ssize_t n = ::write(fd, text.data(), text.size());

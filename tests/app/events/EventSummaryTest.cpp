@@ -1,9 +1,14 @@
 // Reading a session's analytics lines: counts per event and per level, bad lines named.
 #include "app/footfall-events/EventSummary.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using footfall::events::EventSummary;
 
@@ -33,4 +38,32 @@ TEST(EventSummary, CountsPerEventAndPerLevelAndNamesBadLines) {
     std::ostringstream out;
     s.Write(out);
     EXPECT_NE(out.str().find("level 2:\n  game_player_dead"), std::string::npos) << out.str();
+}
+
+// The summary reads files a person names: a FIFO or a folder is refused, not waited on.
+TEST(EventSummary, ReadsRegularFilesOnlyAndNeverWaits) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "events.jsonl", R"({"time":"t","event":"game_open_shop"})" "\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0644), 0);
+    struct Case {
+        std::string file;
+        const char* error;  // empty: read
+    };
+    const Case cases[] = {
+        {(dir / "events.jsonl").string(), ""},
+        {(dir / "fifo.jsonl").string(), "not a regular file"},
+        {dir.Path().string(), "not a regular file"},
+        {(dir / "missing.jsonl").string(), "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EventSummary s;
+        std::string error;
+        ::alarm(20);  // a blocking open ends the test here
+        const bool read = s.ReadFile(c.file, error);
+        ::alarm(0);
+        EXPECT_EQ(read, std::string(c.error).empty()) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(s.lines, read ? 1 : 0);
+    }
 }

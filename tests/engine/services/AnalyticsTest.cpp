@@ -13,6 +13,9 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 using engine::services::DesktopAnalytics;
 using engine::services::NamedValues;
@@ -94,6 +97,21 @@ TEST(DesktopAnalytics, AnUnwritableFileDropsTheEventWithALogLineAndNoException) 
     DesktopAnalytics analytics("/nonexistent-folder/events.jsonl");
     EXPECT_NO_THROW(analytics.Report("game_open_shop"));
     EXPECT_TRUE(log.Contains("event 'game_open_shop' dropped"));
+}
+
+// A FIFO (or any other non-regular file) at the events file's name must not hold up the game:
+// opening it would wait for a reader forever.
+TEST(DesktopAnalytics, ANonRegularFileIsRefusedWithoutWaiting) {
+    services_test::TempDir dir;
+    const auto file = dir / std::string(DesktopAnalytics::kFileName);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    engine::LogCapture log;
+    DesktopAnalytics analytics(file);
+    ::alarm(20);  // a blocking open ends the test here
+    analytics.Report("game_level_finish");
+    ::alarm(0);
+    EXPECT_TRUE(log.Contains("not a regular file")) << testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("event 'game_level_finish' dropped"));
 }
 
 TEST(RecordingAnalytics, KeepsEventsInOrderAndTellsWhetherParametersCameWithThem) {
