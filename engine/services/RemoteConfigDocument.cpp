@@ -92,6 +92,12 @@ std::optional<RemoteConfigDocument> RemoteConfigDocument::Parse(std::string_view
                 " allowed";
         return std::nullopt;
     }
+    // The parser takes a NUL for the end of its input, so "{...}\0junk" would pass as one
+    // document; no JSON text holds a raw NUL.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "the document holds a NUL byte at offset " + std::to_string(nul) + "; it must be exactly one JSON document";
+        return std::nullopt;
+    }
     RemoteConfigDocument doc;
     DocumentReader reader(doc);
     bool ok = false;

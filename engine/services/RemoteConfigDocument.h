@@ -1,7 +1,8 @@
 #pragma once
 // A remote configuration document as fetched or as cached: the text is outside input, so it is
 // checked as a whole before anything reads it or it becomes the cached copy: at most a size cap,
-// well-formed JSON (UTF-8), a JSON object at top level, nested no deeper than kMaxDepth.
+// exactly one well-formed JSON document (UTF-8, no NUL byte anywhere, nothing after it), a JSON
+// object at top level, nested no deeper than kMaxDepth.
 //
 // Reads look at the top-level members only, and only at a member of the expected type: an
 // integer read takes a JSON integer that fits 32 bits (3.0 is not one), a bool read takes true or

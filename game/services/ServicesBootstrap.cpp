@@ -63,6 +63,9 @@ void ServicesBootstrap::ApplyRemoteSettings(const engine::services::ConfigRespon
             return;
         case ConfigOrigin::Cached:
             log.info("No settings loaded this session; using cached values from a previous session.");
+            // The line above is the platform's wording; what the game does with a cached answer is this.
+            log.info("Remote configuration: the cached values are not applied; only settings loaded this session change "
+                     "the six values.");
             return;
         case ConfigOrigin::Remote:
             break;

@@ -13,6 +13,9 @@
 #include <regex>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 namespace fs = std::filesystem;
 using engine::services::AttributeRecord;
@@ -117,6 +120,12 @@ TEST_F(DesktopRemoteConfigTest, FailedFetchesFallBackToTheCachedCopyOrToDefaults
          "malformed JSON"},
         {"not an object", [](LoopbackConfigServer& s) { s.Serve("[3]"); return s.Url(); }, "not a JSON object"},
         {"empty body", [](LoopbackConfigServer& s) { s.Serve(""); return s.Url(); }, "malformed JSON"},
+        {"a document, a NUL and junk",
+         [](LoopbackConfigServer& s) {
+             s.Serve(std::string("{\"game_complete_level_prize_factor\": 100}") + '\0' + "junk");
+             return s.Url();
+         },
+         "holds a NUL byte"},
         {"oversized",
          [](LoopbackConfigServer& s) {
              s.Serve("{\"pad\": \"" + std::string(100 * 1024, 'x') + "\"}");
@@ -187,6 +196,22 @@ TEST_F(DesktopRemoteConfigTest, ACorruptCachedCopyIsIgnoredWithAWarning) {
     EXPECT_EQ(response->origin, ConfigOrigin::Default);
     EXPECT_TRUE(log.Contains("ignoring the cached copy"));
     EXPECT_EQ(config.GetInt("ad_mode_inter", -1), -1);
+}
+
+// A FIFO where the cached copy should be is refused at once instead of waiting for a writer on
+// the worker, which the game's exit would then wait for.
+TEST_F(DesktopRemoteConfigTest, ACachedCopyThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    fs::create_directories(CacheFile().parent_path());
+    ASSERT_EQ(::mkfifo(CacheFile().c_str(), 0644), 0);
+    ::alarm(20);  // a blocking open ends the test here
+    {
+        DesktopRemoteConfig config(Options(LoopbackConfigServer::ClosedUrl()), queue);
+        const auto response = FetchWith(config);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->origin, ConfigOrigin::Default);
+        EXPECT_TRUE(log.Contains("not a regular file")) << testing::PrintToString(log.Lines());
+    }
+    ::alarm(0);
 }
 
 TEST_F(DesktopRemoteConfigTest, AValueOfTheWrongTypeReadsAsAbsentWithAWarning) {

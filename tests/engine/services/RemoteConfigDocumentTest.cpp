@@ -31,6 +31,10 @@ TEST(RemoteConfigDocument, RefusesDocumentsThatAreNotASmallWellFormedObject) {
         {"{\"a\": " + deep + "}", "deeper than 16"},
         {"{\"name\": \"\xff\xfe\"}", "malformed JSON"},  // not UTF-8
         {"{} {}", "malformed JSON"},
+        // Exactly one document: a NUL is not the end of the body.
+        {std::string("{\"game_complete_level_prize_factor\": 100}\0junk", 46), "a NUL byte at offset 41"},
+        {std::string("{}\0", 3), "a NUL byte at offset 2"},
+        {std::string("{\"a\": \"x\0y\"}", 12), "a NUL byte"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -36,6 +36,8 @@ using ::testing::ElementsAre;
 constexpr const char* kNew = "New settings loaded this session; update values accordingly.";
 constexpr const char* kCached = "No settings loaded this session; using cached values from a previous session.";
 constexpr const char* kDefault = "No settings loaded this session; using default values.";
+constexpr const char* kCachedNotApplied =
+    "Remote configuration: the cached values are not applied; only settings loaded this session change the six values.";
 
 struct Values {
     std::int32_t inter;
@@ -203,9 +205,11 @@ TEST_F(ServicesBootstrapTest, OnlyAConnectedLaunchSignsInAndSendsTheAttributes) 
     })) << "the service says why";
 }
 
+// The log says what happens to the cached copy: its values (a prize factor of 100 here) are not
+// the ones in force.
 TEST_F(ServicesBootstrapTest, AFailedFetchAfterAnEarlierGoodOneIsCachedAndKeepsTheBuiltInValues) {
     LoopbackConfigServer server;
-    server.Serve(R"({"ad_mode_inter": 4, "shop_foot_price_factor": 2.0})");
+    server.Serve(R"({"ad_mode_inter": 4, "shop_foot_price_factor": 2.0, "game_complete_level_prize_factor": 100})");
     ASSERT_TRUE(LaunchWith(server.Url()).completed);
     EXPECT_EQ(RemoteConfigManager::ad_mode_inter, 4);
 
@@ -214,7 +218,7 @@ TEST_F(ServicesBootstrapTest, AFailedFetchAfterAnEarlierGoodOneIsCachedAndKeepsT
     server.Stop();
     const Launch offline = LaunchWith(url);
     ASSERT_TRUE(offline.completed);
-    EXPECT_THAT(FromOrigin(offline.lines), ElementsAre(kCached));
+    EXPECT_THAT(FromOrigin(offline.lines), ElementsAre(kCached, kCachedNotApplied));
     EXPECT_EQ(Current(), kBuiltIn);
 }
 
@@ -318,7 +322,7 @@ TEST_F(ServicesBootstrapScriptedTest, OnlyARemoteAnswerCopiesValues) {
     }
     step->ApplyRemoteSettings({ConfigOrigin::Remote, ""});
     EXPECT_EQ(Current(), (Values{9, false, false, false, 3.0f, 0.0f}));
-    EXPECT_EQ(log.Lines().size(), 2u + 7u);
+    EXPECT_EQ(log.Lines().size(), 3u + 7u) << "default, cached (with what it means), remote";
 
     // Not only a JSON document: whatever the service hands over is capped, NaN to 0.
     config.Set("shop_foot_price_factor", std::numeric_limits<float>::quiet_NaN());
