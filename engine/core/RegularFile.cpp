@@ -16,7 +16,7 @@ int RegularFile::Open(const std::filesystem::path& file, int flags, unsigned mod
         const int failure = errno;
         // A FIFO without a reader fails a non-blocking write open with ENXIO: say what it is.
         const bool other = ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-        error = file.string() + (other ? " is not a regular file" : std::string(": ") + std::strerror(failure));
+        error = other ? file.string() + " is not a regular file" : "cannot open " + file.string() + ": " + std::strerror(failure);
         errno = failure;
         return -1;
     }

@@ -11,7 +11,8 @@ class RegularFile {
 public:
     // A descriptor for `file` opened with `flags` (and `mode` when creating), blocking as usual
     // once it has proven to be a regular file; or -1 with `error` naming the file and saying why
-    // ("... is not a regular file", or the system's reason) and errno kept from the failure.
+    // ("<file> is not a regular file", or "cannot open <file>: <the system's reason>") and errno
+    // kept from the failure.
     static int Open(const std::filesystem::path& file, int flags, unsigned mode, std::string& error);
 };
 

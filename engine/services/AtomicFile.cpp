@@ -68,7 +68,7 @@ std::optional<std::string> AtomicFile::Read(const fs::path& file, std::size_t ma
     std::string why;
     const int fd = engine::RegularFile::Open(file, O_RDONLY | O_CLOEXEC, 0, why);
     if (fd < 0) {
-        error = errno == ENOENT ? std::string("missing") : "cannot open " + why;
+        error = errno == ENOENT ? std::string("missing") : why;
         return std::nullopt;
     }
     std::string bytes;

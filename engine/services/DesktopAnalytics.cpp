@@ -97,7 +97,7 @@ void DesktopAnalytics::Write(std::string_view eventName, const NamedValues* para
         std::string error;
         const int fd = RegularFile::Open(_file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644, error);
         if (fd < 0) {
-            Log().error("Analytics: cannot open {}; event '{}' dropped", error, eventName);
+            Log().error("Analytics: {}; event '{}' dropped", error, eventName);
             return;
         }
         const ssize_t n = ::write(fd, text.data(), text.size());
