@@ -42,7 +42,15 @@ private:
         PersistedFolder& _folder;
     };
 
+    // Closing the SQLite store folds its log into the file: that is saved too. Declared before
+    // the store, so it runs after the store has closed.
+    struct SaveOnClose {
+        PersistedFolder& folder;
+        ~SaveOnClose() { folder.Changed(); }
+    };
+
     PersistedFolder& _folder;
+    SaveOnClose _saveOnClose{_folder};
     SqliteStore _sqlite;
     SavedStore _store;
 };

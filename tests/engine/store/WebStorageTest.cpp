@@ -139,8 +139,8 @@ TEST(PersistedFolderTest, AFailedSaveSaysSoKeepsTryingOnLaterWritesAndClearsOnSu
 TEST(WebStorageTest, TheGamesWritesReachTheSqliteFileAndAskForASave) {
     TempDir dir;
     ScriptedPersistence page;
+    PersistedFolder folder(page);
     {
-        PersistedFolder folder(page);
         WebStorage storage(dir.Path(), folder);
         EXPECT_EQ(storage.Report().status, StoreOpenStatus::Created);
         page.EndFrame();
@@ -155,7 +155,9 @@ TEST(WebStorageTest, TheGamesWritesReachTheSqliteFileAndAskForASave) {
         EXPECT_EQ(storage.Folder().Written(), 5u);
         page.EndFrame();
         EXPECT_EQ(page.started, 2);
+        page.Complete();
     }
+    EXPECT_EQ(folder.Written(), 6u) << "closing the store rewrites its file, which is saved too";
     // What the page saves is the file itself: a plain SqliteStore reads every value back.
     SqliteStore reopened(dir.Path() / "footfall.db");
     EXPECT_EQ(reopened.GetInt("COINS"), 120);
