@@ -5,5 +5,8 @@
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   if (typeof location === 'undefined' || typeof URLSearchParams === 'undefined' || typeof ENV !== 'object') return;
   var address = new URLSearchParams(location.search).get('remote-config');
-  if (address) ENV['FOOTFALL_REMOTE_CONFIG_URL'] = address;
+  if (!address) return;
+  ENV['FOOTFALL_REMOTE_CONFIG_URL'] = address;
+  // A refused address is named by that variable: say where it came from first.
+  out('Remote configuration address from the query string\'s remote-config, as FOOTFALL_REMOTE_CONFIG_URL');
 });
