@@ -37,7 +37,8 @@
 //   the store runs in memory on defaults (MemoryOnly, reason "cannot be read ...").
 // Each case that runs in memory posts a notice that progress will not be saved.
 // While open, the store holds the file exclusively (SQLite exclusive locking mode), so a second
-// process meets the in-use case above instead of silently racing this one.
+// process meets the in-use case above instead of silently racing this one. (A second game never
+// gets that far: the data folder's lock, DataFolderLock, turns it away first.)
 //
 // A write that fails at run time (disk full, the file size limit, an I/O error) is logged once and
 // the player is told by a notice ("Progress could not be saved: disk full"); the mirror keeps the
