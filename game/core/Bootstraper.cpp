@@ -2,13 +2,16 @@
 
 #include "engine/core/World.h"
 #include "game/core/AppManager.h"
-#include "game/services/EventManager.h"
 
 namespace game::core {
 
-void (*Bootstraper::_eventManagerInit)() = &services::EventManager::Init;
+void (*Bootstraper::_eventManagerInit)() = nullptr;
 
-void Bootstraper::SetEventManagerInit(void (*init)()) { _eventManagerInit = init ? init : &services::EventManager::Init; }
+Bootstraper::EventManagerInit Bootstraper::SetEventManagerInit(EventManagerInit init) {
+    const EventManagerInit previous = _eventManagerInit;
+    _eventManagerInit = init;
+    return previous;
+}
 
 void Bootstraper::OnCreate() {
     if (IsInit) {

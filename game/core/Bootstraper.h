@@ -18,8 +18,11 @@ public:
 
     static bool IsInitialized() { return IsInit; }
     static void ResetForTests() { IsInit = false; }
-    // The analytics subscriptions for the whole process (EventManager::Init); tests replace it.
-    static void SetEventManagerInit(void (*init)());
+    // The analytics subscriptions for the whole process: the services module, above this one,
+    // hands in EventManager::Init when the game's types are registered; tests replace it.
+    // Returns the one it replaces.
+    using EventManagerInit = void (*)();
+    static EventManagerInit SetEventManagerInit(EventManagerInit init);
 
     static void Describe(engine::data::Fields<Bootstraper>& f) { f("bootstraps", &Bootstraper::bootstraps); }
 

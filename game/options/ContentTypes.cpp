@@ -7,7 +7,6 @@
 #include "game/options/MouseLookToggle.h"
 #include "game/options/MusicEnabledObserver.h"
 #include "game/options/MusicToggle.h"
-#include "game/options/ReviewChecker.h"
 #include "game/options/ShowFpsToggle.h"
 #include "game/options/SoundEnabledObserver.h"
 #include "game/options/SoundToggle.h"
@@ -29,7 +28,6 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<VibrationManager>("VibrationManager");
     r.Register<ShowFpsToggle>("ShowFpsToggle");
     r.Register<AppRating>("AppRating");
-    r.Register<ReviewChecker>("ReviewChecker");
 }
 
 }  // namespace game::options

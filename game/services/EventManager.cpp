@@ -3,11 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
 #include "game/feet/FootManager.h"
-#include "game/feet/ShopView.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/ui/FinishView.h"
+#include "game/ui/ShopView.h"
 
 #include <exception>
 
@@ -42,7 +42,7 @@ void EventManager::Init() {
     flow::GameManager::OnFinish().Add(&OnLevelFinish);
     player::Player::OnPlayerDead().Add(&OnPlayerDead);
     player::Player::OnPlayerResurrect().Add(&OnPlayerResurrect);
-    feet::ShopView::OnShopViewOpen().Add(&OnShopViewOpen);
+    ui::ShopView::OnShopViewOpen().Add(&OnShopViewOpen);
     feet::FootManager::OnAdRandom().Add(&OnAdRandom);
     ui::FinishView::OnAdGetBonus().Add(&OnAdGetBonus);
     isInit = true;
@@ -87,7 +87,7 @@ void EventManager::ResetForTests() {
     flow::GameManager::OnFinish().Remove(&OnLevelFinish);
     player::Player::OnPlayerDead().Remove(&OnPlayerDead);
     player::Player::OnPlayerResurrect().Remove(&OnPlayerResurrect);
-    feet::ShopView::OnShopViewOpen().Remove(&OnShopViewOpen);
+    ui::ShopView::OnShopViewOpen().Remove(&OnShopViewOpen);
     feet::FootManager::OnAdRandom().Remove(&OnAdRandom);
     ui::FinishView::OnAdGetBonus().Remove(&OnAdGetBonus);
     isInit = false;

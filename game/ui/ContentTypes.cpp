@@ -4,19 +4,18 @@
 #include "game/ui/AmmoBar.h"
 #include "game/ui/AmmoItem.h"
 #include "game/ui/BalanceText.h"
-#include "game/ui/GameView.h"
-#include "game/ui/HealthBar.h"
-#include "game/ui/HitBar.h"
-#include "game/ui/PauseView.h"
-#include "game/ui/RewardIsRewardAvailableObserver.h"
-#include "game/ui/ScreenModelAnchor.h"
-#include "game/ui/StarFrame.h"
 #include "game/ui/BonusScale.h"
 #include "game/ui/BonusScaleCheck.h"
 #include "game/ui/BonusScaleItem.h"
 #include "game/ui/DeadView.h"
 #include "game/ui/DisableUIInChildrens.h"
+#include "game/ui/DynamicResolution.h"
+#include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
+#include "game/ui/GameView.h"
+#include "game/ui/GiftView.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/HitBar.h"
 #include "game/ui/LanguageButton.h"
 #include "game/ui/LevelItem.h"
 #include "game/ui/LevelLocationButton.h"
@@ -26,17 +25,23 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/MenuView.h"
 #include "game/ui/OpenAllLevelsButton.h"
-#include "game/ui/DynamicResolution.h"
-#include "game/ui/FPSFrame.h"
+#include "game/ui/PauseButton.h"
+#include "game/ui/PauseView.h"
 #include "game/ui/RateStarItem.h"
 #include "game/ui/RateView.h"
-#include "game/ui/PauseButton.h"
 #include "game/ui/RenderScaleButton.h"
 #include "game/ui/RestartButton.h"
-#include "game/ui/ScreenScaleHelper.h"
+#include "game/ui/ReviewChecker.h"
+#include "game/ui/RewardIsRewardAvailableObserver.h"
 #include "game/ui/RewardingGetRandomWeaponButton.h"
+#include "game/ui/ScreenModelAnchor.h"
+#include "game/ui/ScreenScaleHelper.h"
+#include "game/ui/ShopItem.h"
+#include "game/ui/ShopView.h"
+#include "game/ui/StarFrame.h"
 #include "game/ui/StartView.h"
 #include "game/ui/ToMenuButton.h"
+#include "game/ui/TypeShopButton.h"
 #include "game/ui/View.h"
 
 namespace game::ui {
@@ -80,6 +85,11 @@ void RegisterContentTypes(engine::data::TypeRegistry& r) {
     r.Register<StarFrame>("StarFrame");
     r.Register<ScreenModelAnchor>("ScreenModelAnchor");
     r.AddContentCheck(&BonusScaleCheck::Run);
+    r.Register<ReviewChecker>("ReviewChecker");
+    r.Register<ShopView>("ShopView");
+    r.Register<GiftView>("GiftView");
+    r.Register<ShopItem>("ShopItem");
+    r.Register<TypeShopButton>("TypeShopButton");
 }
 
 }  // namespace game::ui

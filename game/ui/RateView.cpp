@@ -1,8 +1,8 @@
 #include "game/ui/RateView.h"
 
 #include "engine/core/Log.h"
-#include "game/options/ReviewChecker.h"
 #include "game/services/EventManager.h"
+#include "game/ui/ReviewChecker.h"
 
 namespace game::ui {
 

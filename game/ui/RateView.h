@@ -14,18 +14,16 @@
 
 #include <vector>
 
-namespace game::options {
-class ReviewChecker;
-}
-
 namespace game::ui {
+
+class ReviewChecker;
 
 class RateView final : public View {
 public:
     std::vector<engine::Ref<RateStarItem>> starItems;
 
     // The checker lives in the same scene as the screen.
-    void Init(options::ReviewChecker* reviewChecker) { _reviewChecker = reviewChecker; }
+    void Init(ui::ReviewChecker* reviewChecker) { _reviewChecker = reviewChecker; }
     void OnClick_Star(int starCount);
     void OnClick_Later();
     void OnClick_Submit();
@@ -34,7 +32,7 @@ public:
     static void Describe(engine::data::Fields<RateView>& f);
 
 private:
-    options::ReviewChecker* _reviewChecker = nullptr;
+    ui::ReviewChecker* _reviewChecker = nullptr;
 };
 
 }  // namespace game::ui

@@ -2,26 +2,26 @@
 // Puts every static manager of the game back to a fresh process state, as tests of whole scenes
 // need between runs.
 #include "engine/core/Random.h"
+#include "engine/render/RenderResolution.h"
+#include "game/audio/AudioManager.h"
 #include "game/combat/Damager.h"
 #include "game/core/Bootstraper.h"
 #include "game/core/PoolStorage.h"
+#include "game/core/RemoteConfigManager.h"
 #include "game/feet/FootManager.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "engine/render/RenderResolution.h"
 #include "game/options/AppRating.h"
 #include "game/options/OptionsManager.h"
 #include "game/options/PlatformManager.h"
-#include "game/options/ReviewChecker.h"
 #include "game/player/Player.h"
 #include "game/services/AdInstaller.h"
-#include "game/audio/AudioManager.h"
 #include "game/services/EventManager.h"
-#include "game/core/RemoteConfigManager.h"
 #include "game/ui/DynamicResolution.h"
 #include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
+#include "game/ui/ReviewChecker.h"
 
 #include <cstdlib>
 
@@ -47,7 +47,7 @@ inline void ResetGameState() {
     game::audio::AudioManager::ResetForTests();
     game::ui::FinishView::ResetForTests();
     game::services::AdInstaller::ResetForTests();
-    game::options::ReviewChecker::ResetForTests();
+    game::ui::ReviewChecker::ResetForTests();
     game::options::AppRating::ResetForTests();
     game::ui::DynamicResolution::ResetForTests();
     game::ui::FPSFrame::ResetForTests();

@@ -39,7 +39,7 @@ protected:
         Bootstraper::ResetForTests();
         g_journal = &journal;
         g_eventInits = 0;
-        Bootstraper::SetEventManagerInit(+[] { ++g_eventInits; });
+        _previousInit = Bootstraper::SetEventManagerInit(+[] { ++g_eventInits; });
         w.Scenes().SetBuildList({"Startup", "0_Menu"});
         w.Scenes().Register("Startup", [](engine::World& world) {
             engine::Object* boot = world.CreateObject("Bootstraper");
@@ -54,9 +54,10 @@ protected:
         w.Scenes().Register("0_Menu", [](engine::World& world) { world.CreateObject("Menu"); });
     }
     void TearDown() override {
-        Bootstraper::SetEventManagerInit(nullptr);
+        Bootstraper::SetEventManagerInit(_previousInit);
         Bootstraper::ResetForTests();
     }
+    Bootstraper::EventManagerInit _previousInit = nullptr;
     std::vector<std::string> journal;
     engine::store::MemoryStore store;
     engine::store::Store::Scope scope{store};

@@ -16,12 +16,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
-#include "game/feet/FootManager.h"
-#include "game/feet/GiftView.h"
-#include "game/feet/ShopItem.h"
-#include "game/feet/ShopView.h"
-#include "game/flow/BalanceManager.h"
 #include "game/core/RemoteConfigManager.h"
+#include "game/feet/FootManager.h"
+#include "game/flow/BalanceManager.h"
+#include "game/ui/GiftView.h"
+#include "game/ui/ShopItem.h"
+#include "game/ui/ShopView.h"
 #include "tests/support/GameState.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
@@ -36,9 +36,9 @@ using game::feet::FootData;
 using game::feet::FootManager;
 using game::feet::FootRef;
 using game::feet::FootTierType;
-using game::feet::GiftView;
-using game::feet::ShopItem;
-using game::feet::ShopView;
+using game::ui::GiftView;
+using game::ui::ShopItem;
+using game::ui::ShopView;
 using game::flow::BalanceManager;
 using game::core::RemoteConfigManager;
 

@@ -7,12 +7,12 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
 #include "game/feet/FootManager.h"
-#include "game/feet/ShopView.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/services/EventManager.h"
 #include "game/ui/FinishView.h"
+#include "game/ui/ShopView.h"
 #include "tests/support/GameState.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST_F(Analytics, EveryEventOnceWithItsParametersInOrderAndType) {
     game::player::Player::OnPlayerDead().Raise();
     GameManager::SetGameTime(7.25f);
     game::player::Player::OnPlayerResurrect().Raise();
-    game::feet::ShopView::OnShopViewOpen().Raise();
+    game::ui::ShopView::OnShopViewOpen().Raise();
     ads.ScriptRewarded({false, true});
     game::feet::FootManager::OpenRandomByAd(game::feet::FootTierType::Common);  // skipped: no event
     queue.Pump();
@@ -113,7 +113,7 @@ TEST_F(Analytics, AFailingServiceStopsNeitherTheFinishNorAnythingElse) {
     GameManager::OnFinish().Add<&Later::On>(&later);
     EXPECT_NO_THROW(GameManager::OnFinish().Raise());
     EXPECT_NO_THROW(game::player::Player::OnPlayerDead().Raise());
-    EXPECT_NO_THROW(game::feet::ShopView::OnShopViewOpen().Raise());
+    EXPECT_NO_THROW(game::ui::ShopView::OnShopViewOpen().Raise());
     EXPECT_NO_THROW(EventManager::Send("review_send", {{"stars", std::int32_t{4}}}));
     EXPECT_EQ(later.n, 1);
     EXPECT_EQ(failing.calls, 4);

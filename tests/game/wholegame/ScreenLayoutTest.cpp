@@ -9,18 +9,18 @@
 #include "engine/services/testing/ScriptedAds.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameHost.h"
 #include "game/feet/FootManager.h"
-#include "game/feet/ShopView.h"
 #include "game/flow/LevelManager.h"
-#include "engine/ui/Button.h"
 #include "game/ui/FPSFrame.h"
 #include "game/ui/FinishView.h"
 #include "game/ui/GameView.h"
 #include "game/ui/LevelItem.h"
+#include "game/ui/ShopView.h"
 #include "game/ui/View.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TestWorld.h"
@@ -127,7 +127,7 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
             world.Step(2);
             // The video caption at its longest: a tier that counts videos, with a count (after the
             // first frame, which shows the first tier).
-            if (auto* shop = root->GetComponent<game::feet::ShopView>()) {
+            if (auto* shop = root->GetComponent<game::ui::ShopView>()) {
                 game::feet::FootManager::SetAdShowCount(2);
                 shop->ChangeType(game::feet::FootTierType::Legendary);
             }

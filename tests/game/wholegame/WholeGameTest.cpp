@@ -3,39 +3,39 @@
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSource.h"
-#include "engine/render/Camera.h"
 #include "engine/input/PointerSource.h"
-#include "engine/services/StringTables.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "game/ui/FinishView.h"
-#include "game/ui/LevelView.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/services/DesktopAnalytics.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicePump.h"
 #include "engine/services/Services.h"
+#include "engine/services/StringTables.h"
 #include "engine/services/testing/RecordingVibrator.h"
 #include "engine/services/testing/ScriptedAds.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
-#include "engine/math/Rotation.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/GameHost.h"
 #include "game/combat/Damager.h"
 #include "game/combat/Entity.h"
+#include "game/feet/FootManager.h"
+#include "game/flow/LevelInstaller.h"
+#include "game/player/CameraControl.h"
 #include "game/player/Dropped.h"
+#include "game/player/Foot.h"
+#include "game/player/FootControl.h"
 #include "game/player/Hand.h"
 #include "game/player/Weapon.h"
 #include "game/player/WeaponCollectable.h"
-#include "game/feet/FootManager.h"
-#include "game/feet/GiftView.h"
-#include "game/feet/ShopView.h"
-#include "game/player/Foot.h"
+#include "game/ui/FinishView.h"
+#include "game/ui/GiftView.h"
+#include "game/ui/LevelView.h"
+#include "game/ui/ShopView.h"
 #include "game/ui/StarFrame.h"
-#include "game/player/CameraControl.h"
-#include "game/player/FootControl.h"
 #include "tests/support/ActionInput.h"
-#include "game/flow/LevelInstaller.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/GameState.h"
 #include "tests/support/TempDir.h"
@@ -427,14 +427,14 @@ TEST(WholeGame, CoinsOfLevelsOneToThreeBuyAFootInTheShopAndLevelTwoIsPlayedWithI
     ASSERT_TRUE(game.StepUntil([&] { return w.ActiveScene().Name() == "0_Menu" && At(w, "ShopView"); }, 200));
     w.Step();
     ASSERT_TRUE(game.Click("MenuView/Content/Buttons/Shop"));
-    auto* shop = At(w, "ShopView")->GetComponent<game::feet::ShopView>();
+    auto* shop = At(w, "ShopView")->GetComponent<game::ui::ShopView>();
     ASSERT_TRUE(shop->IsOpened());
     EXPECT_EQ(shop->priceText->GetText(), "100$");
     EXPECT_EQ(At(w, "ShopView/Content/Balance/Value")->GetComponent<engine::ui::Text>()->GetText(), std::to_string(earned));
     ASSERT_TRUE(game.Click("ShopView/Content/Actions/Buy"));
     EXPECT_EQ(game::flow::BalanceManager::Coins(), earned - 100);
     EXPECT_EQ(At(w, "ShopView/Content/Balance/Value")->GetComponent<engine::ui::Text>()->GetText(), std::to_string(earned - 100));
-    auto* gift = At(w, "GiftView")->GetComponent<game::feet::GiftView>();
+    auto* gift = At(w, "GiftView")->GetComponent<game::ui::GiftView>();
     ASSERT_TRUE(gift->IsOpened());
     const game::feet::FootRef bought = gift->Foot();
     ASSERT_TRUE(bought);

@@ -12,14 +12,14 @@
 #include "game/options/AppRating.h"
 #include "game/ui/RateView.h"
 
-namespace game::options {
+namespace game::ui {
 
 class ReviewChecker final : public engine::Component {
 public:
     int viewSeconds = 0;
     int requestSeconds = 0;  // authored, read by nothing
     engine::Ref<ui::RateView> rateView;
-    engine::Ref<AppRating> appRating;
+    engine::Ref<options::AppRating> appRating;
     bool isRequested = false;
 
     void OnStart() override;
@@ -38,4 +38,4 @@ private:
     static inline int _skip = 0;
 };
 
-}  // namespace game::options
+}  // namespace game::ui

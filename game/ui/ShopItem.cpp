@@ -1,17 +1,17 @@
-#include "game/feet/ShopItem.h"
+#include "game/ui/ShopItem.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/core/Extensions.h"
 #include "game/feet/FootManager.h"
 #include "game/player/FootAnimator.h"
-#include "game/core/Extensions.h"
 
 #include <glm/gtc/quaternion.hpp>
 
-namespace game::feet {
+namespace game::ui {
 namespace {
 
 engine::render::SkinnedMeshRenderer* FirstSkinnedRenderer(engine::Object& o) {
@@ -29,21 +29,21 @@ void PutOnInterfaceLayer(engine::Object& model) {
     for (engine::Transform* child : model.GetTransform().Children()) child->GetObject().SetLayer(layer);
 }
 
-void ShopItem::Init(const FootRef& footData, const glm::vec4& color) {
+void ShopItem::Init(const feet::FootRef& footData, const glm::vec4& color) {
     _footData = footData;
     if (engine::ui::Image* icon = iconImage.Get()) icon->SetColor(color);
     RefreshStatus();
     _current.Reset();
     _changed.Reset();
     if (!_footData) return;
-    _current = engine::Subscription::Make<&ShopItem::RefreshStatus>(FootManager::OnChangedCurrent(), this);
+    _current = engine::Subscription::Make<&ShopItem::RefreshStatus>(feet::FootManager::OnChangedCurrent(), this);
     _changed = engine::Subscription::Make<&ShopItem::RefreshStatus>(_footData->OnChanged(), this);
 }
 
 void ShopItem::RefreshStatus() {
     if (!current || !_footData) return;
     const bool owned = _footData->IsOpened();
-    current->SetActive(_footData == FootManager::CurrentFoot());
+    current->SetActive(_footData == feet::FootManager::CurrentFoot());
     if (engine::Object* c = closed.Get()) c->SetActive(!owned);
     engine::Object* holder = footParent.Get();
     if (!holder) return;
@@ -68,14 +68,14 @@ void ShopItem::RefreshStatus() {
 
 void ShopItem::OnUpdate() {
     engine::Object* holder = footParent.Get();
-    if (!holder || !_footData || _footData != FootManager::CurrentFoot()) return;
+    if (!holder || !_footData || _footData != feet::FootManager::CurrentFoot()) return;
     engine::Transform& t = holder->GetTransform();
     const float degrees = rotationSpeed * engine::Time::Delta();
     t.SetLocalRotation(t.LocalRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void ShopItem::OnClick() {
-    if (_footData) FootManager::Select(_footData);
+    if (_footData) feet::FootManager::Select(_footData);
 }
 
 void ShopItem::OnDestroy() {
@@ -90,4 +90,4 @@ void ShopItem::Describe(engine::data::Fields<ShopItem>& f) {
     f.Method("OnClick", &ShopItem::OnClick);
 }
 
-}  // namespace game::feet
+}  // namespace game::ui

@@ -10,8 +10,8 @@
 #include "engine/store/Store.h"
 #include "game/core/AppManager.h"
 #include "game/options/AppRating.h"
-#include "game/options/ReviewChecker.h"
 #include "game/ui/RateView.h"
+#include "game/ui/ReviewChecker.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 using engine::LocalDateTime;
 using game::core::AppManager;
 using game::options::AppRating;
-using game::options::ReviewChecker;
+using game::ui::ReviewChecker;
 using game::ui::RateStarItem;
 using game::ui::RateView;
 

@@ -1,9 +1,9 @@
-#include "game/options/ReviewChecker.h"
+#include "game/ui/ReviewChecker.h"
 
 #include "engine/core/Log.h"
 #include "game/core/AppManager.h"
 
-namespace game::options {
+namespace game::ui {
 
 using core::AppManager;
 
@@ -43,7 +43,7 @@ engine::Routine ReviewChecker::ReviewRoutine() {
 void ReviewChecker::Request() {
     if (isRequested) return;
     isRequested = true;
-    if (AppRating* rating = appRating.Get()) rating->StartRoutine(rating->LaunchReview());
+    if (options::AppRating* rating = appRating.Get()) rating->StartRoutine(rating->LaunchReview());
     if (ui::RateView* view = rateView.Get()) view->Close();
 }
 
@@ -60,4 +60,4 @@ void ReviewChecker::Describe(engine::data::Fields<ReviewChecker>& f) {
     f.Method("OpenRateView", &ReviewChecker::OpenRateView).Method("Request", &ReviewChecker::Request);
 }
 
-}  // namespace game::options
+}  // namespace game::ui

@@ -1,35 +1,35 @@
-#include "game/feet/ShopView.h"
+#include "game/ui/ShopView.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/services/Services.h"
-#include "game/feet/FootManager.h"
-#include "game/feet/ShopItem.h"
-#include "game/core/RemoteConfigManager.h"
 #include "game/core/Extensions.h"
+#include "game/core/RemoteConfigManager.h"
+#include "game/feet/FootManager.h"
+#include "game/ui/ShopItem.h"
 
 #include <fmt/format.h>
 
 #include <stdexcept>
 
-namespace game::feet {
+namespace game::ui {
 
 engine::Notification<>& ShopView::OnShopViewOpen() {
     static engine::Notification<> n;
     return n;
 }
 
-std::int32_t ShopView::CommonPrice() const { return FootManager::GetPrice(commonPrice, core::RemoteConfigManager::shop_foot_price_factor); }
-std::int32_t ShopView::RarePrice() const { return FootManager::GetPrice(rarePrice, core::RemoteConfigManager::shop_foot_price_factor); }
+std::int32_t ShopView::CommonPrice() const { return feet::FootManager::GetPrice(commonPrice, core::RemoteConfigManager::shop_foot_price_factor); }
+std::int32_t ShopView::RarePrice() const { return feet::FootManager::GetPrice(rarePrice, core::RemoteConfigManager::shop_foot_price_factor); }
 std::int32_t ShopView::LegendaryPrice() const {
-    return FootManager::GetPrice(legendaryPrice, core::RemoteConfigManager::shop_foot_price_factor);
+    return feet::FootManager::GetPrice(legendaryPrice, core::RemoteConfigManager::shop_foot_price_factor);
 }
 
 void ShopView::OnStart() {
-    FootManager::OnChangedAdShowCount().Add<&ShopView::OnChangedAdShowCount>(this);
+    feet::FootManager::OnChangedAdShowCount().Add<&ShopView::OnChangedAdShowCount>(this);
     for (const engine::Ref<TypeShopButton>& b : typeShopButtons)
         if (TypeShopButton* button = b.Get()) button->Init(this);
-    _currentFootTierType = FootTierType::Common;
+    _currentFootTierType = feet::FootTierType::Common;
     RefreshView();
     RefreshAdRandomText();
     _localization = &engine::services::Services::Localization();
@@ -43,7 +43,7 @@ void ShopView::Open() {
     OnShopViewOpen().Raise();
 }
 
-void ShopView::ChangeType(FootTierType footTierType) {
+void ShopView::ChangeType(feet::FootTierType footTierType) {
     _currentFootTierType = footTierType;
     RefreshView();
 }
@@ -58,7 +58,7 @@ void ShopView::RefreshView() {
             engine::Log().error("ShopView '{}': no tile template", GetObject().Name());
         } else {
             const glm::vec4 color = GetColor(_currentFootTierType);
-            for (const FootRef& foot : FootManager::GetFoots(_currentFootTierType)) {
+            for (const feet::FootRef& foot : feet::FootManager::GetFoots(_currentFootTierType)) {
                 engine::Object* tile = shopItemTemplate->Instantiate(GetWorld(), &container->GetTransform());
                 if (ShopItem* item = tile ? tile->GetComponent<ShopItem>() : nullptr)
                     item->Init(foot, color);
@@ -74,36 +74,36 @@ void ShopView::RefreshAdRandomText() {
     if (engine::ui::Text* t = getAdRandomText.Get()) t->SetText(GetTextAdRandom(_currentFootTierType));
 }
 
-std::int32_t ShopView::GetPrice(FootTierType tier) const {
+std::int32_t ShopView::GetPrice(feet::FootTierType tier) const {
     switch (tier) {
-        case FootTierType::Common: return CommonPrice();
-        case FootTierType::Rare: return RarePrice();
-        case FootTierType::Legendary: return LegendaryPrice();
+        case feet::FootTierType::Common: return CommonPrice();
+        case feet::FootTierType::Rare: return RarePrice();
+        case feet::FootTierType::Legendary: return LegendaryPrice();
     }
     throw std::invalid_argument(fmt::format("ShopView: no price for the tier {}", static_cast<int>(tier)));
 }
 
-glm::vec4 ShopView::GetColor(FootTierType tier) const {
+glm::vec4 ShopView::GetColor(feet::FootTierType tier) const {
     switch (tier) {
-        case FootTierType::Common: return commonColor;
-        case FootTierType::Rare: return rareColor;
-        case FootTierType::Legendary: return legendaryColor;
+        case feet::FootTierType::Common: return commonColor;
+        case feet::FootTierType::Rare: return rareColor;
+        case feet::FootTierType::Legendary: return legendaryColor;
     }
     return {1.0f, 0.0f, 0.0f, 1.0f};
 }
 
-std::string ShopView::GetTextAdRandom(FootTierType footTierType) const {
+std::string ShopView::GetTextAdRandom(feet::FootTierType footTierType) const {
     std::string s(engine::services::Services::Localization().GetString("AppTable", "ad_random"));
     if (s.empty()) s = "Ad Random";
     if (core::RemoteConfigManager::ad_mode_foot_random_counting &&
-        (footTierType == FootTierType::Rare || footTierType == FootTierType::Legendary))
-        return s + fmt::format(" ({0}/{1})", FootManager::AdShowCount(), FootManager::GetAdRandomCount(footTierType));
+        (footTierType == feet::FootTierType::Rare || footTierType == feet::FootTierType::Legendary))
+        return s + fmt::format(" ({0}/{1})", feet::FootManager::AdShowCount(), feet::FootManager::GetAdRandomCount(footTierType));
     return s;
 }
 
-void ShopView::OnClick_BuyRandom() { FootManager::TryBuyRandom(GetPrice(_currentFootTierType), _currentFootTierType); }
+void ShopView::OnClick_BuyRandom() { feet::FootManager::TryBuyRandom(GetPrice(_currentFootTierType), _currentFootTierType); }
 
-void ShopView::OnClick_AdRewardRandom() { FootManager::OpenRandomByAd(_currentFootTierType); }
+void ShopView::OnClick_AdRewardRandom() { feet::FootManager::OpenRandomByAd(_currentFootTierType); }
 
 void ShopView::SetTilesShown(bool shown) {
     if (engine::ui::RectTransform* container = parent.Get()) container->GetObject().SetActive(shown);
@@ -111,7 +111,7 @@ void ShopView::SetTilesShown(bool shown) {
 
 void ShopView::OnDestroy() {
     if (!_subscribed) return;
-    FootManager::OnChangedAdShowCount().Remove<&ShopView::OnChangedAdShowCount>(this);
+    feet::FootManager::OnChangedAdShowCount().Remove<&ShopView::OnChangedAdShowCount>(this);
     if (_localization) _localization->OnSelectedLocaleChanged().Remove<&ShopView::Localization_SelectedLocaleChanged>(this);
     _subscribed = false;
 }
@@ -128,4 +128,4 @@ void ShopView::Describe(engine::data::Fields<ShopView>& f) {
         .Method("ShowTiles", &ShopView::ShowTiles);
 }
 
-}  // namespace game::feet
+}  // namespace game::ui

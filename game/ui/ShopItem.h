@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace game::feet {
+namespace game::ui {
 
 class ShopItem final : public engine::Component {
 public:
@@ -31,20 +31,20 @@ public:
     std::shared_ptr<engine::render::Material> blackMaterial;
     engine::data::TemplateRef standTemplate;
 
-    void Init(const FootRef& footData, const glm::vec4& color);
+    void Init(const feet::FootRef& footData, const glm::vec4& color);
     void RefreshStatus();
     void OnUpdate() override;
     void OnClick();
     void OnDestroy() override;
 
-    const FootRef& Foot() const { return _footData; }
+    const feet::FootRef& Foot() const { return _footData; }
     // The model worn on the tile now (null before Init or without a stand).
     engine::Object* Model() const { return _model.Get(); }
 
     static void Describe(engine::data::Fields<ShopItem>& f);
 
 private:
-    FootRef _footData;  // held, so its notification outlives the subscription below
+    feet::FootRef _footData;  // held, so its notification outlives the subscription below
     engine::Ref<engine::Object> _model;
     // Tiles are made under a closed shop, where no hook of theirs may run before the scene ends:
     // the subscriptions go with the component itself.
@@ -55,4 +55,4 @@ private:
 // Puts every direct child of a model on the layer "UI", where screens draw their 3D models.
 void PutOnInterfaceLayer(engine::Object& model);
 
-}  // namespace game::feet
+}  // namespace game::ui

@@ -1,10 +1,10 @@
 #pragma once
 // The shop screen: the feet of one tier at a time as tiles, the price of a random unowned foot of
 // that tier (base price × the remote factor "shop_foot_price_factor"), the buy button and the
-// rewarded-video button with its caption. Ownership rules are FootManager's; a purchase or video
-// that gives a foot opens the gift screen through FootManager::OnGiven.
+// rewarded-video button with its caption. Ownership rules are feet::FootManager's; a purchase or video
+// that gives a foot opens the gift screen through feet::FootManager::OnGiven.
 //
-// Prices go through FootManager::GetPrice: truncated toward zero and held within 0 .. INT32_MAX,
+// Prices go through feet::FootManager::GetPrice: truncated toward zero and held within 0 .. INT32_MAX,
 // so a hostile factor (negative, NaN, huge) can neither credit coins nor overflow.
 //
 // Opening the shop (also when it is open already) rebuilds the tiles and raises OnShopViewOpen.
@@ -16,7 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/feet/FootTierType.h"
-#include "game/feet/TypeShopButton.h"
+#include "game/ui/TypeShopButton.h"
 #include "game/ui/View.h"
 
 #include <glm/vec4.hpp>
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace game::feet {
+namespace game::ui {
 
 class ShopView final : public ui::View {
 public:
@@ -49,15 +49,15 @@ public:
 
     void OnStart() override;
     void Open() override;
-    void ChangeType(FootTierType footTierType);
+    void ChangeType(feet::FootTierType footTierType);
     void RefreshView();
     void RefreshAdRandomText();
     void OnChangedAdShowCount() { RefreshAdRandomText(); }
     // Throws std::invalid_argument for a value outside the three tiers.
-    std::int32_t GetPrice(FootTierType tier) const;
+    std::int32_t GetPrice(feet::FootTierType tier) const;
     // Opaque red for a value outside the three tiers.
-    glm::vec4 GetColor(FootTierType tier) const;
-    std::string GetTextAdRandom(FootTierType footTierType) const;
+    glm::vec4 GetColor(feet::FootTierType tier) const;
+    std::string GetTextAdRandom(feet::FootTierType footTierType) const;
     void OnClick_BuyRandom();
     void OnClick_AdRewardRandom();
     // The gift screen shows its model over the shop's: the tiles step aside while it is open.
@@ -65,16 +65,16 @@ public:
     void ShowTiles() { SetTilesShown(true); }
     void OnDestroy() override;
 
-    FootTierType CurrentTier() const { return _currentFootTierType; }
+    feet::FootTierType CurrentTier() const { return _currentFootTierType; }
 
     static void Describe(engine::data::Fields<ShopView>& f);
 
 private:
     void Localization_SelectedLocaleChanged(const std::string&) { RefreshAdRandomText(); }
     void SetTilesShown(bool shown);
-    FootTierType _currentFootTierType = FootTierType::Common;
+    feet::FootTierType _currentFootTierType = feet::FootTierType::Common;
     engine::services::LocalizationService* _localization = nullptr;
     bool _subscribed = false;
 };
 
-}  // namespace game::feet
+}  // namespace game::ui

@@ -1,9 +1,9 @@
-#include "game/feet/TypeShopButton.h"
+#include "game/ui/TypeShopButton.h"
 
 #include "engine/core/Object.h"
-#include "game/feet/ShopView.h"
+#include "game/ui/ShopView.h"
 
-namespace game::feet {
+namespace game::ui {
 
 void TypeShopButton::Init(ShopView* shopView) { _shopView = shopView; }
 
@@ -20,4 +20,4 @@ void TypeShopButton::Describe(engine::data::Fields<TypeShopButton>& f) {
     f.Method("OnClick", &TypeShopButton::OnClick);
 }
 
-}  // namespace game::feet
+}  // namespace game::ui

@@ -1,5 +1,5 @@
 #pragma once
-// The gift screen: opens at every FootManager::OnGiven with the new foot's model, its localised
+// The gift screen: opens at every feet::FootManager::OnGiven with the new foot's model, its localised
 // name ("FootNamingTable", the ID followed by "_name") and the tier colour on the frame and on
 // `graphics`; its select button makes the foot current and closes the screen. A second gift
 // while open replaces what it shows.
@@ -15,13 +15,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/feet/FootData.h"
-#include "game/feet/ShopView.h"
+#include "game/ui/ShopView.h"
 #include "game/ui/View.h"
 
 #include <string>
 #include <vector>
 
-namespace game::feet {
+namespace game::ui {
 
 class GiftView final : public ui::View {
 public:
@@ -33,20 +33,20 @@ public:
     engine::data::TemplateRef standTemplate;
 
     void OnCreate() override;
-    void Init(const FootRef& footData);
+    void Init(const feet::FootRef& footData);
     void RefreshNameText();
     void OnClick_Select();
     void OnDestroy() override;
 
-    const FootRef& Foot() const { return _footData; }
+    const feet::FootRef& Foot() const { return _footData; }
 
     static void Describe(engine::data::Fields<GiftView>& f);
 
 private:
     void Localization_SelectedLocaleChanged(const std::string&) { RefreshNameText(); }
-    FootRef _footData;
+    feet::FootRef _footData;
     engine::Subscription _given;
     engine::services::LocalizationService* _localization = nullptr;
 };
 
-}  // namespace game::feet
+}  // namespace game::ui

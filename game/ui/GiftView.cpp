@@ -1,25 +1,25 @@
-#include "game/feet/GiftView.h"
+#include "game/ui/GiftView.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/services/Services.h"
-#include "game/feet/FootManager.h"
-#include "game/feet/ShopItem.h"
-#include "game/player/FootAnimator.h"
 #include "game/core/Extensions.h"
+#include "game/feet/FootManager.h"
+#include "game/player/FootAnimator.h"
+#include "game/ui/ShopItem.h"
 
-namespace game::feet {
+namespace game::ui {
 
 void GiftView::OnCreate() {
-    _given = engine::Subscription::Make<&GiftView::Init>(FootManager::OnGiven(), this);
+    _given = engine::Subscription::Make<&GiftView::Init>(feet::FootManager::OnGiven(), this);
     View::OnCreate();
     _localization = &engine::services::Services::Localization();
     _localization->OnSelectedLocaleChanged().Add<&GiftView::Localization_SelectedLocaleChanged>(this);
 }
 
-void GiftView::Init(const FootRef& footData) {
+void GiftView::Init(const feet::FootRef& footData) {
     _footData = footData;
-    const glm::vec4 color = shopView ? shopView->GetColor(footData ? footData->Type : FootTierType::Common) : glm::vec4(1.0f);
+    const glm::vec4 color = shopView ? shopView->GetColor(footData ? footData->Type : feet::FootTierType::Common) : glm::vec4(1.0f);
     if (engine::Object* holder = iconParent.Get()) {
         core::TransformExtensions::Clear(holder->GetTransform());
         if (standTemplate && footData && footData->Template) {
@@ -49,7 +49,7 @@ void GiftView::RefreshNameText() {
 }
 
 void GiftView::OnClick_Select() {
-    if (_footData) FootManager::Select(_footData);
+    if (_footData) feet::FootManager::Select(_footData);
     Close();
 }
 
@@ -66,4 +66,4 @@ void GiftView::Describe(engine::data::Fields<GiftView>& f) {
     f.Method("OnClick_Select", &GiftView::OnClick_Select);
 }
 
-}  // namespace game::feet
+}  // namespace game::ui

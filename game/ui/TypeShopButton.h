@@ -5,13 +5,13 @@
 #include "engine/data/Fields.h"
 #include "game/feet/FootTierType.h"
 
-namespace game::feet {
+namespace game::ui {
 
 class ShopView;
 
 class TypeShopButton final : public engine::Component {
 public:
-    FootTierType footTierType = FootTierType::Common;
+    feet::FootTierType footTierType = feet::FootTierType::Common;
     engine::Ref<engine::Object> outline;
 
     void Init(ShopView* shopView);
@@ -24,4 +24,4 @@ private:
     engine::Ref<ShopView> _shopView;
 };
 
-}  // namespace game::feet
+}  // namespace game::ui
