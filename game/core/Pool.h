@@ -37,7 +37,7 @@ public:
         // Elements are mostly handed out to the scene's root.
         if (engine::Scene* scene = Container->GetScene()) scene->ReserveRoots(Elements.capacity());
         for (T* element : CreateElements(count))
-            if (element) Elements.emplace_back(element);
+            if (element) Add(element);
         IsLimited = isLimited;
     }
     ~Pool() override {
@@ -54,11 +54,11 @@ public:
             for (const engine::Ref<T>& e : Elements)
                 if (T* element = e.Get()) return element;
         } else {
-            for (const engine::Ref<T>& e : Elements)
-                if (T* element = e.Get(); element && element->IsInPool) return element;
+            for (; FirstWaiting < Elements.size(); ++FirstWaiting)
+                if (T* element = Elements[FirstWaiting].Get(); element && element->IsInPool) return element;
         }
         T* made = CreateElement();
-        if (made) Elements.emplace_back(made);
+        if (made) Add(made);
         return made;
     }
 
@@ -81,6 +81,7 @@ public:
         if (engine::Object* container = Container.Get()) poolElement.GetTransform().SetParent(&container->GetTransform(), true);
         poolElement.GetObject().SetActive(false);
         poolElement.IsInPool = true;
+        FirstWaiting = std::min(FirstWaiting, poolElement.PoolSlot);
     }
 
     // Also when the container went without its elements (a handed-out element outlives it).
@@ -118,6 +119,11 @@ private:
         return element;
     }
 
+    void Add(T* element) {
+        element->PoolSlot = Elements.size();
+        Elements.emplace_back(element);
+    }
+
     std::vector<T*> CreateElements(int count) {
         std::vector<T*> made;
         made.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -128,6 +134,8 @@ private:
     engine::Ref<engine::Object> Container;
     std::shared_ptr<const engine::data::Template> Template;
     std::vector<engine::Ref<T>> Elements;  // creation order; a limited pool moves each one handed out to the back
+    // An unlimited pool's elements before this one are all handed out (or gone).
+    std::size_t FirstWaiting = 0;
     bool IsLimited = false;
 };
 

@@ -5,12 +5,16 @@
 #include "engine/data/Fields.h"
 #include "game/core/IPool.h"
 
+#include <cstddef>
+
 namespace game::core {
 
 class PoolElement : public engine::Component {
 public:
     // True while the element waits in its pool; false while it is handed out.
     bool IsInPool = false;
+    // Its place in its pool's list, for the pool to find waiting elements without a walk.
+    std::size_t PoolSlot = 0;
 
     virtual void InitPoolElement(IPool* pool) { Pool = pool; }
     // Back to the pool it came from; an element that belongs to none (or whose pool is gone) only

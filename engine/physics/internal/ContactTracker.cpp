@@ -27,12 +27,23 @@ glm::vec3 VelocityOf(const ColliderRecord& c) { return c.body ? c.body->preStepV
 void ContactTracker::Clear() {
     _current.clear();
     _previous.clear();
+    _forgotten.clear();
 }
 
 void ContactTracker::Forget(const ColliderRecord& c) {
-    _previous.erase(std::remove_if(_previous.begin(), _previous.end(),
-                                   [&c](const Pair& p) { return p.a == c.id || p.b == c.id; }),
+    // Dropped at once when as many as the pairs wait, so a world not stepping keeps few.
+    if (_forgotten.size() >= std::max<std::size_t>(_previous.size(), 64)) DropForgotten();
+    _forgotten.push_back(c.id);
+}
+
+void ContactTracker::DropForgotten() {
+    if (_forgotten.empty()) return;
+    // One pass however many left: a bullet parked at every hit would otherwise walk every pair.
+    std::sort(_forgotten.begin(), _forgotten.end());
+    auto gone = [this](std::uint64_t id) { return std::binary_search(_forgotten.begin(), _forgotten.end(), id); };
+    _previous.erase(std::remove_if(_previous.begin(), _previous.end(), [&gone](const Pair& p) { return gone(p.a) || gone(p.b); }),
                     _previous.end());
+    _forgotten.clear();
 }
 
 bool ContactTracker::WasTouching(std::uint64_t a, std::uint64_t b) const {
@@ -85,9 +96,11 @@ void ContactTracker::Reserve(std::size_t bodies) {
     Room(_collisions, bodies * 2);
     Room(_deliveries, bodies * 4);
     Room(_contacts, bodies * 8);
+    Room(_forgotten, bodies);
 }
 
 void ContactTracker::Process() {
+    DropForgotten();
     _current.clear();
     btCollisionDispatcher& dispatcher = _impl.Dispatcher();
     const int manifolds = dispatcher.getNumManifolds();

@@ -30,6 +30,7 @@ public:
         _collisions.reserve(32);
         _contacts.reserve(128);
         _receivers.reserve(16);
+        _forgotten.reserve(64);
     }
 
     // Room for what a world of `bodies` bodies touches in a step, so that a step with more contacts
@@ -37,7 +38,8 @@ public:
     void Reserve(std::size_t bodies);
     // After a step: find the pairs that began and call their receivers.
     void Process();
-    // A collider left the simulation: its pairs end now, so coming back begins them again.
+    // A collider left the simulation: its pairs end now, so coming back begins them again. They
+    // are taken out of the last step's pairs all at once when the next step's are compared.
     void Forget(const ColliderRecord& c);
     void Clear();
 
@@ -61,6 +63,7 @@ private:
         std::size_t firstContact = 0, contactCount = 0;
     };
 
+    void DropForgotten();
     void Scan(const btPersistentManifold& m);
     bool WasTouching(std::uint64_t a, std::uint64_t b) const;
     void Begin(const Pair& p);
@@ -74,6 +77,7 @@ private:
     std::vector<PendingCollision> _collisions;
     std::vector<ContactPoint> _contacts;
     std::vector<Ref<Component>> _receivers;
+    std::vector<std::uint64_t> _forgotten;  // record ids since the last step
 };
 
 }  // namespace engine::physics::internal

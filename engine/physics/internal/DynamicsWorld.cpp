@@ -3,8 +3,17 @@
 #include "engine/physics/internal/Records.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <LinearMath/btScalar.h>
 
 #include <algorithm>
+
+// What follows reaches two private members of Bullet's island manager and re-writes Bullet's
+// island step (btDiscreteDynamicsWorld::solveConstraints with its InplaceSolverIslandCallback)
+// and btDiscreteDynamicsWorld::createPredictiveContacts, as they are in Bullet 3.24. Another
+// version may lay them out or do them differently.
+static_assert(BT_BULLET_VERSION == 324,
+              "DynamicsWorld mirrors Bullet 3.24 (btDiscreteDynamicsWorld::solveConstraints, its island callback, "
+              "createPredictiveContacts, btSimulationIslandManager's private lists): check them against this Bullet");
 
 namespace engine::physics::internal {
 namespace {
@@ -94,6 +103,7 @@ void DynamicsWorld::updateAabbs() {
     }
 }
 
+// Mirrors btDiscreteDynamicsWorld::solveConstraints (Bullet 3.24) step for step.
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     m_sortedConstraints.resize(m_constraints.size());
     for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
@@ -119,6 +129,8 @@ void DynamicsWorld::Islands::Setup(btConstraintSolver* solver, btDispatcher* dis
     constraints.resize(0);
 }
 
+// Mirrors InplaceSolverIslandCallback::processIsland of btDiscreteDynamicsWorld.cpp (Bullet 3.24),
+// with the island's joints found by a search instead of a walk.
 void DynamicsWorld::Islands::processIsland(btCollisionObject** islandBodies, int numBodies, btPersistentManifold** islandManifolds,
                                            int numManifolds, int islandId) {
     if (islandId < 0) {
@@ -161,6 +173,114 @@ PairCache::PairCache(int pairs) {
     getOverlappingPairArray().reserve(room);
     m_hashTable.resize(room, BT_NULL_PAIR);
     m_next.resize(room, BT_NULL_PAIR);
+    _links.reserve(2 * room);
+    _heads.reserve(room);
+    _gathered.reserve(64);
+}
+
+bool PairCache::Tracked(const btBroadphaseProxy* proxy) {
+    // A body's kind never changes; a level box's lists would be long and it is never parked.
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return object && object->getInternalType() == btCollisionObject::CO_RIGID_BODY;
+}
+
+int& PairCache::HeadOf(const btBroadphaseProxy* proxy) {
+    // Proxy ids count up from one and are never reused.
+    const int id = proxy->getUid();
+    if (id >= _heads.size()) _heads.resize(std::max(id + 1, _heads.size() * 2), -1);
+    return _heads[id];
+}
+
+void PairCache::AddLink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
+    if (!Tracked(from)) return;
+    int link = _freeLinks;
+    if (link >= 0) {
+        _freeLinks = _links[link].next;
+    } else {
+        link = _links.size();
+        _links.push_back(PairLink{});
+    }
+    int& head = HeadOf(from);
+    _links[link].other = to;
+    _links[link].next = head;
+    head = link;
+}
+
+void PairCache::RemoveLink(btBroadphaseProxy* from, const btBroadphaseProxy* to) {
+    if (!Tracked(from)) return;
+    for (int* at = &HeadOf(from); *at >= 0; at = &_links[*at].next) {
+        const int link = *at;
+        if (_links[link].other != to) continue;
+        *at = _links[link].next;
+        _links[link].next = _freeLinks;
+        _freeLinks = link;
+        return;
+    }
+}
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (getNumOverlappingPairs() != before) {
+        AddLink(proxy0, proxy1);
+        AddLink(proxy1, proxy0);
+    }
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    if (getNumOverlappingPairs() != before) {
+        RemoveLink(proxy0, proxy1);
+        RemoveLink(proxy1, proxy0);
+    }
+    return info;
+}
+
+void PairCache::GatherPairs(btBroadphaseProxy* proxy) {
+    _gathered.resize(0);
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (int link = HeadOf(proxy); link >= 0; link = _links[link].next) {
+        btBroadphaseProxy* other = _links[link].other;
+        _gathered.push_back(Indexed{static_cast<int>(findPair(proxy, other) - first), other});
+    }
+    if (_gathered.size() > 1)
+        std::sort(&_gathered[0], &_gathered[0] + _gathered.size(), [](const Indexed& a, const Indexed& b) { return a.index < b.index; });
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!Tracked(proxy)) {
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        return;
+    }
+    GatherPairs(proxy);
+    // Bullet walks the array from the front and fills each hole with the last pair, so it always
+    // takes the proxy's pair that is first in the array: when the last pair was one of the
+    // proxy's, it moves into the hole and is taken next.
+    int next = 0;
+    while (next < _gathered.size()) {
+        const Indexed taken = _gathered[next];
+        const int last = getNumOverlappingPairs() - 1;
+        removeOverlappingPair(proxy, taken.other, dispatcher);
+        const int end = _gathered.size() - 1;
+        if (end > next && _gathered[end].index == last) {
+            Indexed moved = _gathered[end];
+            moved.index = taken.index;
+            for (int i = end; i > next + 1; --i) _gathered[i] = _gathered[i - 1];
+            _gathered[next + 1] = moved;
+        }
+        ++next;
+    }
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!Tracked(proxy)) {
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+        return;
+    }
+    GatherPairs(proxy);
+    for (int i = 0; i < _gathered.size(); ++i) cleanOverlappingPair(*findPair(proxy, _gathered[i].other), dispatcher);
 }
 
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {

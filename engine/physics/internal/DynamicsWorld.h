@@ -74,9 +74,40 @@ private:
 // Bullet's table of overlapping pairs doubles, and is hashed anew, the first time a step has more
 // pairs than ever. It can be given room only while empty, so it gets it when made, for as many
 // pairs as there are contact manifolds in Bullet's pool.
+//
+// It also keeps, for each rigid body, the bodies and objects it has pairs with, so that taking a
+// body's pairs away (a bullet parked at every hit, a body leaving the world) visits its own pairs
+// instead of every pair of the world. They go in the order Bullet's own walk would take them,
+// which decides the order of the pairs and contact manifolds left behind, and with it the solver's.
 class PairCache : public btHashedOverlappingPairCache {
 public:
     explicit PairCache(int pairs);
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    struct PairLink {
+        btBroadphaseProxy* other = nullptr;
+        int next = -1;
+    };
+    struct Indexed {
+        int index;
+        btBroadphaseProxy* other;
+    };
+    static bool Tracked(const btBroadphaseProxy* proxy);
+    int& HeadOf(const btBroadphaseProxy* proxy);
+    void AddLink(btBroadphaseProxy* from, btBroadphaseProxy* to);
+    void RemoveLink(btBroadphaseProxy* from, const btBroadphaseProxy* to);
+    // The proxy's pairs by their place in the pair array, lowest first.
+    void GatherPairs(btBroadphaseProxy* proxy);
+
+    btAlignedObjectArray<PairLink> _links;
+    int _freeLinks = -1;
+    btAlignedObjectArray<int> _heads;  // by proxy id: the first link of a rigid body's list
+    btAlignedObjectArray<Indexed> _gathered;
 };
 
 // Bullet's dispatcher keeps its contact manifolds in an array grown one more than it ever had.

@@ -102,6 +102,35 @@ TEST(Collisions, TheCompoundChildThatTouchedIsTheOneNamed) {
     EXPECT_EQ(floorRec->records[0].collider.Get(), foot->GetComponent<Collider>());
 }
 
+TEST(Collisions, AColliderThatLeavesWhileTouchingBeginsAgainOnItsReturnAndNoOtherPairDoes) {
+    // The floor leaves under a resting ball and comes back, after a step or two or before the
+    // next one.
+    for (const int stepsAway : {2, 0}) {
+        SCOPED_TRACE(stepsAway);
+        PhysicsTestWorld w;
+        Object* floor = w.Box("floor", {0, -1, 0}, {4, 1, 4});
+        w.Box("other floor", {0, -1, 10}, {4, 1, 4});
+        Rigidbody* ball = w.Ball("ball", {0, 0, 0});
+        ball->useGravity = true;
+        auto* ballRec = ball->GetObject().AddComponent<ContactRecorder>();
+        Rigidbody* other = w.Ball("other ball", {0, 0, 10});
+        other->useGravity = true;
+        auto* otherRec = other->GetObject().AddComponent<ContactRecorder>();
+        w.Step(3);
+        ASSERT_EQ(ballRec->collisions, 1);
+        ASSERT_EQ(otherRec->collisions, 1);
+
+        floor->SetActive(false);
+        w.Step(stepsAway);
+        floor->SetActive(true);
+        w.Step();
+        EXPECT_EQ(ballRec->collisions, 2);
+        w.Step(3);
+        EXPECT_EQ(ballRec->collisions, 2);
+        EXPECT_EQ(otherRec->collisions, 1) << "still touching: nothing begins";
+    }
+}
+
 TEST(Collisions, TwoKinematicBodiesOrAStaticPairNeverBegin) {
     PhysicsTestWorld w;
     auto* a = w.Box("a", {0, 0, 0}, {1, 1, 1})->AddComponent<ContactRecorder>();

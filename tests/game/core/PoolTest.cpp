@@ -100,6 +100,9 @@ TEST_F(PoolTest, AnUnlimitedPoolHandsOutInCreationOrderAndGrowsByOne) {
     EXPECT_EQ(pool->Get(nullptr), first[0]);
     EXPECT_EQ(pool->Get(nullptr), first[1]);
     EXPECT_EQ(pool->GetElements().size(), 4u) << "never shrinks, never grows while elements wait";
+    first[0]->ReturnToPool();  // back behind the ones already waiting, but first in the list
+    EXPECT_EQ(pool->Get(nullptr), first[0]);
+    EXPECT_EQ(pool->Get(nullptr), first[2]);
 }
 
 TEST_F(PoolTest, ALimitedPoolRotatesThroughItsElementsEvenWhenTheyAreInUse) {
