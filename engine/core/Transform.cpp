@@ -148,6 +148,7 @@ void Transform::Detach() {
 }
 
 void Transform::Attach(Transform* parent, std::size_t index) {
+    ++_object->GetWorld()._attaches;
     _parent = parent;
     auto& s = Siblings();
     index = std::min(index, s.size());

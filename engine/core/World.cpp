@@ -220,35 +220,51 @@ void World::RemoveNow(std::span<Object* const> trees, std::span<Scene* const> sc
     std::vector<Object*>& roots = outermost ? _removalRoots : ownRoots;
     std::vector<Object*>& all = outermost ? _removalAll : ownAll;
     std::vector<Object*>& fresh = outermost ? _removalFresh : ownFresh;
-    roots.clear();
-    auto gatherRoots = [&] {
-        roots.assign(trees.begin(), trees.end());
-        for (Scene* scene : scenes)
-            for (Transform* t : scene->_roots) roots.push_back(&t->GetObject());
+    if (!scenes.empty()) {
+        // A whole scene goes: room for all of it at once rather than by doublings, each a copy of
+        // a list as long as the scene.
+        all.reserve(_liveObjects);
+        fresh.reserve(_liveObjects);
+        std::size_t rootCount = trees.size();
+        for (Scene* scene : scenes) rootCount += scene->_roots.size();
+        roots.reserve(rootCount);
+    }
+    // Each tree is gathered and marked while its objects are fresh in the cache: a big scene does
+    // not fit, and every walk over it costs as much as the next.
+    auto gather = [&](Object& root) {
+        roots.push_back(&root);
+        const std::size_t from = all.size();
+        CollectSubtree(root, all);
+        for (std::size_t i = from; i < all.size(); ++i) {
+            Object* o = all[i];
+            if (o->_removed) continue;
+            o->_removed = true;  // a destroy asked for inside the hooks finds it already going
+            fresh.push_back(o);
+        }
     };
     // Hooks first, for the whole removal. Objects a hook makes inside it (a child of a removed
     // object, a root of a replaced scene) join it in the next round.
     for (;;) {
-        gatherRoots();
+        roots.clear();
         all.clear();
         fresh.clear();
-        for (Object* r : roots) CollectSubtree(*r, all);
-        for (Object* o : all)
-            if (!o->_removed) {
-                o->_removed = true;  // a destroy asked for inside the hooks finds it already going
-                fresh.push_back(o);
-            }
+        for (Object* t : trees) gather(*t);
+        for (Scene* scene : scenes)
+            for (Transform* t : scene->_roots) gather(t->GetObject());
         if (fresh.empty()) break;
+        const std::uint64_t attaches = _attaches;
         for (Object* o : fresh)
             for (std::size_t i = 0; i < o->_components.size(); ++i) RunRemovalHooks(*o->_components[i]);
+        // Nothing placed anywhere by the hooks: another gathering would find the same objects, and
+        // walking a big scene again costs as much as the hooks.
+        if (_attaches == attaches) break;
     }
     // Handles go only now, so every destroy hook above could still reach every part of the removal
     // (a sibling's or another object's notification to leave).
-    for (Object* o : all)
-        for (const auto& c : o->_components) c->RevokeHandle();
     for (Scene* scene : scenes) scene->_roots.clear();  // whole scenes at once: linear in their objects
     for (Object* t : trees) t->_transform.Detach();
     for (Object* o : all) {
+        for (const auto& c : o->_components) c->RevokeHandle();
         o->_activeInHierarchy = false;
         o->RevokeHandle();
         _objects[o->_index] = nullptr;

@@ -136,6 +136,7 @@ private:
     std::vector<Object*> _objects;  // creation order; holes where objects were removed
     std::size_t _liveObjects = 0;
     std::uint64_t _nextSerial = 1;
+    std::uint64_t _attaches = 0;  // objects placed in a tree or among a scene's roots, ever
     HookList _physicsList{0}, _updateList{1}, _lateList{2};
     std::vector<Ref<Component>> _startQueue;
     std::vector<Ref<Component>> _startScratch;
