@@ -135,6 +135,13 @@ private:
     void BuildShape(ColliderRecord& c, const WorldShape& ws);
     void RefreshStandalone(ColliderRecord& c);
     void RebuildBody(BodyRecord& b);
+    // RebuildBody's phases.
+    static void ReadBodySettings(BodyRecord& b);
+    glm::vec3 CentreOfMass(const BodyRecord& b) const;  // in the object's space, unscaled
+    btCollisionShape* BodyShape(BodyRecord& b);
+    static btVector3 BodyInertia(const BodyRecord& b, btCollisionShape& shape, float mass);
+    void SetMotion(BodyRecord& b, btCollisionShape& shape, float mass, const btVector3& inertia);
+    static void FillFilterInfo(BodyRecord& b);
     void RemoveFromBullet(BodyRecord& b);
     void Park(BodyRecord& b);
     void Unpark(BodyRecord& b);

@@ -101,53 +101,17 @@ void PhysicsWorldImpl::MakeBulletBody(BodyRecord& b) {
     b.body->setUserIndex(kBodyIndex);
 }
 
+// A body is rebuilt in phases: its settings read, its centre of mass found, its shape and
+// inertia made, its motion settings and filter given to Bullet, then it takes its place.
 void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     DisconnectJoints(b);
     Transform& t = b.object->GetTransform();
-    const glm::vec3 scale = t.LossyScale();
     const glm::quat objRot = t.Rotation();
-
-    // Settings as they stand now.
-    if (b.component) {
-        Rigidbody& rb = *b.component;
-        b.mass = std::max(rb.mass, 1e-7f);
-        b.drag = rb.drag;
-        b.angularDrag = rb.angularDrag;
-        b.sleepSpeed = std::max(rb.sleepSpeed, 0.0f);
-        b.sleepAngularSpeed = std::max(rb.sleepAngularSpeed, 0.0f);
-        b.sleepDelay = std::max(rb.sleepDelay, 0.0f);
-        b.useGravity = rb.useGravity;
-        b.kinematic = rb.isKinematic;
-        b.continuous = rb.collisionDetection == CollisionDetectionMode::Continuous;
-        b.constraints = rb.constraints;
-    } else {
-        b.kinematic = true;
-        b.useGravity = false;
-    }
-
-    // Centre of mass.
-    if (b.character) {
-        b.comLocal = b.character->component->center;
-    } else if (b.component && b.component->_hasCustomCenterOfMass) {
-        b.comLocal = b.component->_customCenterOfMass;
-    } else {
-        // Averaged in the object's space, so a lone collider's centre is the centre of mass exactly.
-        glm::vec3 sum(0.0f);
-        float total = 0.0f;
-        for (ColliderRecord* s : b.solids) {
-            const WorldShape ws = s->component->GetWorldShape();
-            const float v = std::max(Volume(ws), 1e-9f);
-            const glm::vec3 local =
-                &s->component->GetObject() == b.object ? s->component->center : t.InverseTransformPoint(ws.position);
-            sum += local * v;
-            total += v;
-        }
-        b.comLocal = total > 0.0f ? sum / total : glm::vec3(0.0f);
-    }
-    b.comOffset = b.comLocal * scale;
+    ReadBodySettings(b);
+    b.comLocal = CentreOfMass(b);
+    b.comOffset = b.comLocal * t.LossyScale();
     const btTransform frame = ToBt(t.Position() + objRot * b.comOffset, objRot);
     const btTransform inverse = frame.inverse();
-
     for (ColliderRecord* s : b.solids) {
         s->localToBody = LocalToBody(b, *s, inverse);
         s->version = s->component->GetTransform().Version();
@@ -156,50 +120,9 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         s->localToBody = LocalToBody(b, *s, inverse);
         s->version = s->component->GetTransform().Version();
     }
-
-    // Shape: a lone collider at the centre of mass is used directly, more go into a compound.
-    btCollisionShape* shape = &_emptyShape;
-    b.usesCompound = false;
-    if (b.solids.size() == 1 && NearIdentity(b.solids[0]->localToBody)) {
-        shape = b.solids[0]->shape.get();
-        b.solids[0]->childIndex = -1;
-    } else if (!b.solids.empty()) {
-        if (!b.compound) b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
-        while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-        for (std::size_t i = 0; i < b.solids.size(); ++i) {
-            b.compound->addChildShape(b.solids[i]->localToBody, b.solids[i]->shape.get());
-            b.solids[i]->childIndex = static_cast<int>(i);
-        }
-        shape = b.compound.get();
-        b.usesCompound = true;
-    }
-
-    // Mass and inertia: children share the mass by volume, each about the centre of mass.
-    btVector3 inertia(0, 0, 0);
+    btCollisionShape* shape = BodyShape(b);
     const float mass = b.Kinematic() ? 0.0f : b.mass;
-    if (mass > 0.0f) {
-        if (b.solids.empty()) {
-            inertia = btVector3(1, 1, 1) * (0.1f * mass);
-        } else if (!b.usesCompound) {
-            shape->calculateLocalInertia(mass, inertia);
-        } else {
-            float total = 0.0f;
-            for (ColliderRecord* s : b.solids) total += std::max(Volume(s->dims), 1e-9f);
-            for (ColliderRecord* s : b.solids) {
-                const float m = mass * std::max(Volume(s->dims), 1e-9f) / total;
-                btVector3 local;
-                s->shape->calculateLocalInertia(m, local);
-                const btMatrix3x3& r = s->localToBody.getBasis();
-                const btVector3 d = s->localToBody.getOrigin();
-                for (int i = 0; i < 3; ++i) {
-                    // Diagonal of R·I·Rᵀ plus the parallel-axis term.
-                    float rotated = 0.0f;
-                    for (int k = 0; k < 3; ++k) rotated += r[i][k] * r[i][k] * local[k];
-                    inertia[i] += rotated + m * (d.length2() - d[i] * d[i]);
-                }
-            }
-        }
-    }
+    const btVector3 inertia = BodyInertia(b, *shape, mass);
 
     if (!b.body) MakeBulletBody(b);
     btRigidBody* body = b.body.get();
@@ -210,7 +133,129 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         Park(b);  // out of its pairs while it changes, without a new broadphase proxy
         b.inBullet = false;
     }
-    body->setCollisionShape(shape);
+    SetMotion(b, *shape, mass, inertia);
+    FillFilterInfo(b);
+
+    // Pose: where the object is now, keeping the motion it had.
+    body->setWorldTransform(frame);
+    body->setInterpolationWorldTransform(frame);
+    b.poseBehind = false;
+    body->setLinearVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepVelocity);
+    body->setAngularVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepSpin);
+    body->setInterpolationLinearVelocity(body->getLinearVelocity());
+    body->setInterpolationAngularVelocity(body->getAngularVelocity());
+    // A body without a solid collider (a living enemy's bone, carried by its animation) has
+    // nothing to touch: it stays out of every pair and query, its broadphase box set aside.
+    const bool aside = b.solids.empty();
+    body->setUserIndex(aside ? kAsideIndex : kBodyIndex);
+    if (b.parked) {
+        Unpark(b);
+        if (!aside) _dynamics->updateSingleAabb(body);
+    } else {
+        _dynamics->addRigidBody(body, static_cast<int>(b.info.layerBits), static_cast<int>(b.info.collideMask));
+    }
+    if (aside) _dynamics->PutAside(*body, b.id);
+    b.inBullet = true;
+    if (b.Kinematic()) {
+        // Moved by its object, it must stay awake to push what it touches; set aside it touches
+        // nothing, and asleep Bullet does not even work out its velocity.
+        body->forceActivationState(aside ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    } else {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0.0f);
+        body->setGravity(b.useGravity ? ToBt(_settings.gravity) : btVector3(0, 0, 0));
+    }
+    b.version = t.Version();
+    if (b.component) b.component->_inWorld = true;
+
+    for (ColliderRecord* s : b.triggers) RefreshStandalone(*s);
+    if (b.hasJoints || _unresolvedJoints > 0) _jointsPending = true;
+}
+
+void PhysicsWorldImpl::ReadBodySettings(BodyRecord& b) {
+    if (!b.component) {
+        b.kinematic = true;
+        b.useGravity = false;
+        return;
+    }
+    const Rigidbody& rb = *b.component;
+    b.mass = std::max(rb.mass, 1e-7f);
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+    b.sleepSpeed = std::max(rb.sleepSpeed, 0.0f);
+    b.sleepAngularSpeed = std::max(rb.sleepAngularSpeed, 0.0f);
+    b.sleepDelay = std::max(rb.sleepDelay, 0.0f);
+    b.useGravity = rb.useGravity;
+    b.kinematic = rb.isKinematic;
+    b.continuous = rb.collisionDetection == CollisionDetectionMode::Continuous;
+    b.constraints = rb.constraints;
+}
+
+glm::vec3 PhysicsWorldImpl::CentreOfMass(const BodyRecord& b) const {
+    if (b.character) return b.character->component->center;
+    if (b.component && b.component->_hasCustomCenterOfMass) return b.component->_customCenterOfMass;
+    // Averaged in the object's space, so a lone collider's centre is the centre of mass exactly.
+    const Transform& t = b.object->GetTransform();
+    glm::vec3 sum(0.0f);
+    float total = 0.0f;
+    for (const ColliderRecord* s : b.solids) {
+        const WorldShape ws = s->component->GetWorldShape();
+        const float v = std::max(Volume(ws), 1e-9f);
+        const glm::vec3 local = &s->component->GetObject() == b.object ? s->component->center : t.InverseTransformPoint(ws.position);
+        sum += local * v;
+        total += v;
+    }
+    return total > 0.0f ? sum / total : glm::vec3(0.0f);
+}
+
+btCollisionShape* PhysicsWorldImpl::BodyShape(BodyRecord& b) {
+    // A lone collider at the centre of mass is used directly, more go into a compound.
+    b.usesCompound = false;
+    if (b.solids.size() == 1 && NearIdentity(b.solids[0]->localToBody)) {
+        b.solids[0]->childIndex = -1;
+        return b.solids[0]->shape.get();
+    }
+    if (b.solids.empty()) return &_emptyShape;
+    if (!b.compound) b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        b.compound->addChildShape(b.solids[i]->localToBody, b.solids[i]->shape.get());
+        b.solids[i]->childIndex = static_cast<int>(i);
+    }
+    b.usesCompound = true;
+    return b.compound.get();
+}
+
+btVector3 PhysicsWorldImpl::BodyInertia(const BodyRecord& b, btCollisionShape& shape, float mass) {
+    // Children share the mass by volume, each about the centre of mass.
+    btVector3 inertia(0, 0, 0);
+    if (mass <= 0.0f) return inertia;
+    if (b.solids.empty()) return btVector3(1, 1, 1) * (0.1f * mass);
+    if (!b.usesCompound) {
+        shape.calculateLocalInertia(mass, inertia);
+        return inertia;
+    }
+    float total = 0.0f;
+    for (const ColliderRecord* s : b.solids) total += std::max(Volume(s->dims), 1e-9f);
+    for (const ColliderRecord* s : b.solids) {
+        const float m = mass * std::max(Volume(s->dims), 1e-9f) / total;
+        btVector3 local;
+        s->shape->calculateLocalInertia(m, local);
+        const btMatrix3x3& r = s->localToBody.getBasis();
+        const btVector3 d = s->localToBody.getOrigin();
+        for (int i = 0; i < 3; ++i) {
+            // Diagonal of R·I·Rᵀ plus the parallel-axis term.
+            float rotated = 0.0f;
+            for (int k = 0; k < 3; ++k) rotated += r[i][k] * r[i][k] * local[k];
+            inertia[i] += rotated + m * (d.length2() - d[i] * d[i]);
+        }
+    }
+    return inertia;
+}
+
+void PhysicsWorldImpl::SetMotion(BodyRecord& b, btCollisionShape& shape, float mass, const btVector3& inertia) {
+    btRigidBody* body = b.body.get();
+    body->setCollisionShape(&shape);
     body->setMassProps(mass, inertia);
     int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.Kinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -235,7 +280,7 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         // The swept sphere must fit inside the shape: a sweep stopped by a larger one would leave
         // the body short of the wall, never touching it.
         btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        shape.getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         const float radius = std::max(std::min({half.x(), half.y(), half.z()}), 1e-3f);
         body->setCcdMotionThreshold(radius * 0.5f);
@@ -244,15 +289,14 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
         body->setCcdMotionThreshold(0.0f);
         body->setCcdSweptSphereRadius(0.0f);
     }
+}
 
-    // Filter information.
+void PhysicsWorldImpl::FillFilterInfo(BodyRecord& b) {
     std::uint32_t layers = 0, mask = 0;
     for (const ColliderRecord* s : b.solids) {
         layers |= s->layerBit;
         mask |= s->collideMask;
     }
-    // A body without a solid collider (a living enemy's bone, carried by its animation) has
-    // nothing to touch: it stays out of every pair and query, its broadphase box set aside.
     b.info.kind = FilterInfo::kBody;
     b.info.dynamic = !b.Kinematic();
     b.info.trigger = false;
@@ -260,39 +304,6 @@ void PhysicsWorldImpl::RebuildBody(BodyRecord& b) {
     b.info.layerBits = layers;
     b.info.collideMask = mask;
     b.info.bodyId = b.id;
-
-    // Pose: where the object is now, keeping the motion it had.
-    body->setWorldTransform(frame);
-    body->setInterpolationWorldTransform(frame);
-    b.poseBehind = false;
-    body->setLinearVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepVelocity);
-    body->setAngularVelocity(b.Kinematic() ? btVector3(0, 0, 0) : keepSpin);
-    body->setInterpolationLinearVelocity(body->getLinearVelocity());
-    body->setInterpolationAngularVelocity(body->getAngularVelocity());
-    const bool aside = b.solids.empty();
-    body->setUserIndex(aside ? kAsideIndex : kBodyIndex);
-    if (b.parked) {
-        Unpark(b);
-        if (!aside) _dynamics->updateSingleAabb(body);
-    } else {
-        _dynamics->addRigidBody(body, static_cast<int>(layers), static_cast<int>(mask));
-    }
-    if (aside) _dynamics->PutAside(*body, b.id);
-    b.inBullet = true;
-    if (b.Kinematic()) {
-        // Moved by its object, it must stay awake to push what it touches; set aside it touches
-        // nothing, and asleep Bullet does not even work out its velocity.
-        body->forceActivationState(aside ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
-    } else {
-        body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0.0f);
-        body->setGravity(b.useGravity ? ToBt(_settings.gravity) : btVector3(0, 0, 0));
-    }
-    b.version = t.Version();
-    if (b.component) b.component->_inWorld = true;
-
-    for (ColliderRecord* s : b.triggers) RefreshStandalone(*s);
-    if (b.hasJoints || _unresolvedJoints > 0) _jointsPending = true;
 }
 
 void PhysicsWorldImpl::CatchUp(BodyRecord& b) {

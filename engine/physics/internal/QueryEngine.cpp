@@ -60,12 +60,48 @@ struct HitList {
     }
 };
 
+// What the result callbacks share: the collider a Bullet result names, when the query takes it,
+// and the hit it makes, kept as the nearest or added to the query's list.
+ColliderRecord* AcceptedCollider(const PhysicsWorldImpl& impl, const QueryFilter& filter, const btCollisionObject* object,
+                                 const btCollisionWorld::LocalShapeInfo* info) {
+    ColliderRecord* c = impl.ColliderOf(object, ChildIndexOf(info));
+    return c && QueryEngine::Accepts(*c, filter) ? c : nullptr;
+}
+
+btVector3 WorldNormal(const btVector3& normal, bool inWorldSpace, const btCollisionObject* object) {
+    return inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+}
+
+struct KeptHits {
+    HitList* all = nullptr;  // every collider's nearest hit, or only the nearest of all
+    RaycastHit best;
+    ColliderRecord* bestCollider = nullptr;
+
+    // True when the hit is the query's new nearest one; false when it went to the list.
+    bool Keep(ColliderRecord& c, const btVector3& point, const btVector3& normal, float distance,
+              const btCollisionWorld::LocalShapeInfo* info) {
+        RaycastHit hit;
+        hit.point = ToGlm(point);
+        hit.normal = UnitOrZero(ToGlm(normal));
+        hit.distance = distance;
+        hit.triangleIndex = c.dims.kind == ShapeKind::Mesh ? ChildIndexOf(info) : -1;
+        if (all) {
+            all->Add(&c, hit);
+            return false;
+        }
+        best = hit;
+        bestCollider = &c;
+        return true;
+    }
+};
+
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(const PhysicsWorldImpl& impl, const QueryFilter& filter, const btVector3& from, const btVector3& to,
                 HitList* all)
-        : _impl(impl), _filter(filter), _from(from), _to(to), _all(all) {
+        : _impl(impl), _filter(filter), _from(from), _to(to) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+        kept.all = all;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -73,80 +109,57 @@ public:
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        ColliderRecord* c = _impl.ColliderOf(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo));
-        if (!c || !QueryEngine::Accepts(*c, _filter)) return m_closestHitFraction;
+        ColliderRecord* c = AcceptedCollider(_impl, _filter, r.m_collisionObject, r.m_localShapeInfo);
+        if (!c) return m_closestHitFraction;
         // A ray that starts inside a solid shape does not hit it.
         if (c->dims.kind != ShapeKind::Mesh) {
             glm::vec3 origin;
             const WorldShape local = LocalShape(_impl, *c, ToGlm(_from), origin);
             if (ContainsPoint(local, origin)) return m_closestHitFraction;
         }
-        const btVector3 n =
-            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const btVector3 point = _from.lerp(_to, r.m_hitFraction);
-        RaycastHit hit;
-        hit.point = ToGlm(point);
-        hit.normal = UnitOrZero(ToGlm(n));
-        hit.distance = r.m_hitFraction * (_to - _from).length();
-        hit.triangleIndex = c->dims.kind == ShapeKind::Mesh ? ChildIndexOf(r.m_localShapeInfo) : -1;
-        if (_all) {
-            _all->Add(c, hit);
+        const btVector3 n = WorldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_collisionObject);
+        if (!kept.Keep(*c, _from.lerp(_to, r.m_hitFraction), n, r.m_hitFraction * (_to - _from).length(), r.m_localShapeInfo))
             return m_closestHitFraction;
-        }
-        best = hit;
-        bestCollider = c;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         return r.m_hitFraction;
     }
 
-    RaycastHit best;
-    ColliderRecord* bestCollider = nullptr;
+    KeptHits kept;
 
 private:
     const PhysicsWorldImpl& _impl;
     const QueryFilter& _filter;
     btVector3 _from, _to;
-    HitList* _all;
 };
 
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
 public:
     SweepCallback(const PhysicsWorldImpl& impl, const QueryFilter& filter, const std::vector<ColliderRecord*>* skip,
                   const btVector3& direction, float length, HitList* all)
-        : _impl(impl), _filter(filter), _skip(skip), _direction(direction), _length(length), _all(all) {}
+        : _impl(impl), _filter(filter), _skip(skip), _direction(direction), _length(length) {
+        kept.all = all;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectPasses(_impl, static_cast<const btCollisionObject*>(proxy->m_clientObject), _filter);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        ColliderRecord* c = _impl.ColliderOf(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
-        if (!c || !QueryEngine::Accepts(*c, _filter)) return m_closestHitFraction;
+        ColliderRecord* c = AcceptedCollider(_impl, _filter, r.m_hitCollisionObject, r.m_localShapeInfo);
+        if (!c) return m_closestHitFraction;
         if (_skip && std::find(_skip->begin(), _skip->end(), c) != _skip->end()) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = WorldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_hitCollisionObject);
         // Only what the sweep runs into blocks it: a contact it slides past or moves away from
         // (touching at the start) is no hit.
         if (n.dot(_direction) > -1e-3f) return m_closestHitFraction;
-        RaycastHit hit;
-        hit.point = ToGlm(r.m_hitPointLocal);
-        hit.normal = UnitOrZero(ToGlm(n));
-        hit.distance = r.m_hitFraction * _length;
-        hit.triangleIndex = c->dims.kind == ShapeKind::Mesh ? ChildIndexOf(r.m_localShapeInfo) : -1;
-        if (_all) {
-            _all->Add(c, hit);
-            return m_closestHitFraction;
-        }
-        best = hit;
-        bestCollider = c;
+        if (!kept.Keep(*c, r.m_hitPointLocal, n, r.m_hitFraction * _length, r.m_localShapeInfo)) return m_closestHitFraction;
         bestFraction = r.m_hitFraction;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
     }
 
-    RaycastHit best;
-    ColliderRecord* bestCollider = nullptr;
+    KeptHits kept;
     float bestFraction = 1.0f;
 
 private:
@@ -155,7 +168,6 @@ private:
     const std::vector<ColliderRecord*>* _skip;
     btVector3 _direction;
     float _length;
-    HitList* _all;
 };
 
 // Any triangle of a mesh within the sphere (in the mesh's space).
@@ -249,9 +261,9 @@ bool QueryEngine::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCallback cb(_impl, filter, from, to, nullptr);
     _impl.Bullet().rayTest(from, to, cb);
-    if (!cb.bestCollider) return false;
-    hit = cb.best;
-    FillHit(*cb.bestCollider, hit);
+    if (!cb.kept.bestCollider) return false;
+    hit = cb.kept.best;
+    FillHit(*cb.kept.bestCollider, hit);
     return true;
 }
 
@@ -302,9 +314,9 @@ bool QueryEngine::SphereCast(const glm::vec3& origin, float radius, const glm::v
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
     SweepCallback cb(_impl, filter, &skip, ToBt(dir), length, nullptr);
     _impl.Bullet().convexSweepTest(&sphere, from, to, cb, 0.0f);
-    if (!cb.bestCollider) return false;
-    hit = cb.best;
-    FillHit(*cb.bestCollider, hit);
+    if (!cb.kept.bestCollider) return false;
+    hit = cb.kept.best;
+    FillHit(*cb.kept.bestCollider, hit);
     return true;
 }
 
@@ -343,12 +355,12 @@ SweepHit QueryEngine::SweepConvex(const btConvexShape& shape, const glm::vec3& f
     const btQuaternion r = ToBt(rotation);
     SweepCallback cb(_impl, filter, nullptr, ToBt(delta / length), length, nullptr);
     _impl.Bullet().convexSweepTest(&shape, btTransform(r, ToBt(from)), btTransform(r, ToBt(to)), cb, 0.0f);
-    if (!cb.bestCollider) return result;
+    if (!cb.kept.bestCollider) return result;
     result.hit = true;
     result.fraction = cb.bestFraction;
-    result.normal = cb.best.normal;
-    result.point = cb.best.point;
-    result.collider = cb.bestCollider;
+    result.normal = cb.kept.best.normal;
+    result.point = cb.kept.best.point;
+    result.collider = cb.kept.bestCollider;
     return result;
 }
 
