@@ -178,21 +178,29 @@ PairCache::PairCache(int pairs) {
     _gathered.reserve(64);
 }
 
-bool PairCache::Tracked(const btBroadphaseProxy* proxy) {
-    // A body's kind never changes; a level box's lists would be long and it is never parked.
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return object && object->getInternalType() == btCollisionObject::CO_RIGID_BODY;
-}
+// A proxy's entry in _heads: its first link, or one of these.
+constexpr int kNoLinks = -1;
+constexpr int kUntracked = -2;
+constexpr int kUnseen = -3;
 
-int& PairCache::HeadOf(const btBroadphaseProxy* proxy) {
-    // Proxy ids count up from one and are never reused.
+int* PairCache::HeadOf(const btBroadphaseProxy* proxy) {
+    // Proxy ids count up from one and are never reused. Whether a proxy is listed is decided the
+    // first time it is seen, from its object: a body's kind never changes, and a level box's list
+    // would be long and it is never parked. The answer is kept here, where it is read without
+    // reaching the object.
     const int id = proxy->getUid();
-    if (id >= _heads.size()) _heads.resize(std::max(id + 1, _heads.size() * 2), -1);
-    return _heads[id];
+    if (id >= _heads.size()) _heads.resize(std::max(id + 1, _heads.size() * 2), kUnseen);
+    int& head = _heads[id];
+    if (head == kUnseen) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        head = object && object->getInternalType() == btCollisionObject::CO_RIGID_BODY ? kNoLinks : kUntracked;
+    }
+    return head == kUntracked ? nullptr : &head;
 }
 
 void PairCache::AddLink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
-    if (!Tracked(from)) return;
+    int* head = HeadOf(from);
+    if (!head) return;
     int link = _freeLinks;
     if (link >= 0) {
         _freeLinks = _links[link].next;
@@ -200,15 +208,15 @@ void PairCache::AddLink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
         link = _links.size();
         _links.push_back(PairLink{});
     }
-    int& head = HeadOf(from);
     _links[link].other = to;
-    _links[link].next = head;
-    head = link;
+    _links[link].next = *head;
+    *head = link;
 }
 
 void PairCache::RemoveLink(btBroadphaseProxy* from, const btBroadphaseProxy* to) {
-    if (!Tracked(from)) return;
-    for (int* at = &HeadOf(from); *at >= 0; at = &_links[*at].next) {
+    int* at = HeadOf(from);
+    if (!at) return;
+    for (; *at >= 0; at = &_links[*at].next) {
         const int link = *at;
         if (_links[link].other != to) continue;
         *at = _links[link].next;
@@ -241,7 +249,7 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphasePr
 void PairCache::GatherPairs(btBroadphaseProxy* proxy) {
     _gathered.resize(0);
     const btBroadphasePair* first = getOverlappingPairArrayPtr();
-    for (int link = HeadOf(proxy); link >= 0; link = _links[link].next) {
+    for (int link = *HeadOf(proxy); link >= 0; link = _links[link].next) {
         btBroadphaseProxy* other = _links[link].other;
         _gathered.push_back(Indexed{static_cast<int>(findPair(proxy, other) - first), other});
     }
@@ -250,7 +258,7 @@ void PairCache::GatherPairs(btBroadphaseProxy* proxy) {
 }
 
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (!Tracked(proxy)) {
+    if (!HeadOf(proxy)) {
         btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
         return;
     }
@@ -275,7 +283,7 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
 }
 
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (!Tracked(proxy)) {
+    if (!HeadOf(proxy)) {
         btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
         return;
     }

@@ -97,8 +97,8 @@ private:
         int index;
         btBroadphaseProxy* other;
     };
-    static bool Tracked(const btBroadphaseProxy* proxy);
-    int& HeadOf(const btBroadphaseProxy* proxy);
+    // The proxy's list, or nullptr for a proxy that keeps none.
+    int* HeadOf(const btBroadphaseProxy* proxy);
     void AddLink(btBroadphaseProxy* from, btBroadphaseProxy* to);
     void RemoveLink(btBroadphaseProxy* from, const btBroadphaseProxy* to);
     // The proxy's pairs by their place in the pair array, lowest first.
@@ -106,7 +106,7 @@ private:
 
     btAlignedObjectArray<PairLink> _links;
     int _freeLinks = -1;
-    btAlignedObjectArray<int> _heads;  // by proxy id: the first link of a rigid body's list
+    btAlignedObjectArray<int> _heads;  // by proxy id
     btAlignedObjectArray<Indexed> _gathered;
 };
 
