@@ -115,6 +115,7 @@ export async function openPage(browser, context = null) {
   const page = await ctx.newPage();
   await page.setViewport(viewport);
   const lines = [];
+  Object.defineProperty(lines, 'page', { value: page });  // so that a wait can see the run end
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
   return { ctx, page, lines };
@@ -129,12 +130,30 @@ function throwOnPageError(lines, from, waitingFor) {
   }
 }
 
+// The page's exit code once the game's run is over (the page puts it in its title), else null.
+async function exitCode(page) {
+  try {
+    const m = /\(ended: (-?\d+)\)/.exec(await page.title());
+    return m ? Number(m[1]) : null;
+  } catch {
+    return null;  // between two documents
+  }
+}
+
 // Waits until a console line matches `pattern` (searching from line `from`); returns its index.
+// Fails early when the page fails or the run ends without such a line.
 export async function waitForLine(lines, pattern, timeoutMs, from = 0, what = String(pattern)) {
   const until = Date.now() + timeoutMs;
-  for (;;) {
+  for (let polls = 0; ; ++polls) {
     for (let i = from; i < lines.length; ++i) if (pattern.test(lines[i])) return i;
     throwOnPageError(lines, from, `a console line ${what}`);
+    const code = polls % 10 === 9 && lines.page ? await exitCode(lines.page) : null;
+    if (code !== null) {
+      await new Promise((r) => setTimeout(r, 500));  // the last lines still on their way
+      for (let i = from; i < lines.length; ++i) if (pattern.test(lines[i])) return i;
+      throw new Error(`the run ended (exit code ${code}) without a console line ${what}; the last lines were:\n  ` +
+        lines.slice(-25).join('\n  '));
+    }
     if (Date.now() > until) {
       throw new Error(`no console line ${what} within ${timeoutMs / 1000} s; the last lines were:\n  ` +
         lines.slice(-25).join('\n  '));
@@ -143,9 +162,12 @@ export async function waitForLine(lines, pattern, timeoutMs, from = 0, what = St
   }
 }
 
-// Touches in fractions of the viewport, as a finger would give them.
+// Touches in fractions of the viewport, as a finger gives them: a tap rests on the glass for a
+// tenth of a second, several frames.
 export async function tap(page, x, y) {
-  await page.touchscreen.tap(x * viewport.width, y * viewport.height);
+  await page.touchscreen.touchStart(x * viewport.width, y * viewport.height);
+  await new Promise((r) => setTimeout(r, 100));
+  await page.touchscreen.touchEnd();
 }
 
 export async function touchDrag(page, [x0, y0], [x1, y1], steps) {
@@ -169,6 +191,51 @@ export async function waitForPicture(page, lines, name, shows, timeoutMs, what) 
     if (Date.now() > until) throw new Error(`the page did not show ${what} within ${timeoutMs / 1000} s (see web-${name}.png)`);
     await new Promise((r) => setTimeout(r, 200));
   }
+}
+
+// Watches a part of the canvas frame by frame, where screenshots are too slow to catch a moment:
+// after each animation frame of the game the region (fractions of the canvas, from its top left)
+// is read back from the game's own WebGL context and set against the first frame read. Resolves
+// to a function that stops the watch and resolves to the largest share of the region's pixels
+// that differed (by more than `tolerance` in a channel) in any one frame.
+export async function watchRegion(page, [x, y, w, h], tolerance = 12) {
+  await page.evaluate((x, y, w, h, tolerance) => {
+    const gl = window.Module && window.Module.ctx;
+    if (!gl) throw new Error('the game has no WebGL context (Module.ctx)');
+    const left = Math.floor(x * gl.drawingBufferWidth), width = Math.max(1, Math.floor(w * gl.drawingBufferWidth));
+    const height = Math.max(1, Math.floor(h * gl.drawingBufferHeight));
+    const bottom = gl.drawingBufferHeight - Math.floor(y * gl.drawingBufferHeight) - height;
+    const watch = { first: null, pixels: new Uint8Array(width * height * 4), most: 0, on: true };
+    window.footfallWatch = watch;
+    const raf = window.requestAnimationFrame;
+    const after = () => {
+      if (!watch.on) return;
+      const read = gl.getParameter(gl.READ_FRAMEBUFFER_BINDING);
+      gl.bindFramebuffer(gl.READ_FRAMEBUFFER, null);
+      gl.readPixels(left, bottom, width, height, gl.RGBA, gl.UNSIGNED_BYTE, watch.pixels);
+      gl.bindFramebuffer(gl.READ_FRAMEBUFFER, read);
+      if (!watch.first) {
+        watch.first = watch.pixels.slice();
+        return;
+      }
+      let changed = 0;
+      for (let i = 0; i < watch.pixels.length; i += 4) {
+        if (Math.abs(watch.pixels[i] - watch.first[i]) > tolerance || Math.abs(watch.pixels[i + 1] - watch.first[i + 1]) > tolerance ||
+            Math.abs(watch.pixels[i + 2] - watch.first[i + 2]) > tolerance) ++changed;
+      }
+      watch.most = Math.max(watch.most, changed / (width * height));
+    };
+    window.requestAnimationFrame = (callback) => raf.call(window, (time) => {
+      callback(time);
+      after();
+    });
+    watch.stop = () => {
+      watch.on = false;
+      window.requestAnimationFrame = raf;
+      return watch.most;
+    };
+  }, x, y, w, h, tolerance);
+  return () => page.evaluate(() => window.footfallWatch.stop());
 }
 
 // Whether the pixel at (x, y), in fractions of the picture, is within `tolerance` of 0xRRGGBB.

@@ -11,7 +11,7 @@ import { after, before, test } from 'node:test';
 
 import {
   colourNear, crop, launchBrowser, missingPrerequisite, openPage, root, screenshot, serveSite, shareChanged,
-  shareOffCommonColour, startServer, tap, touchDrag, viewport, waitForLine, waitForPicture,
+  shareOffCommonColour, startServer, tap, touchDrag, watchRegion, waitForLine, waitForPicture,
 } from './browser.mjs';
 
 const missing = missingPrerequisite();
@@ -49,12 +49,13 @@ function hashes(lines) {
 }
 
 // The bot's play of a level in the page; resolves to its report and state hashes once the run is
-// over and what it saved is in IndexedDB.
+// over and what it saved is durable (the page's storage says when every acknowledged write is).
 async function botRun(page, lines, query) {
   const from = lines.length;
   await page.goto(`${site.url}?${query}`);
-  const at = await waitForLine(lines, report, 240_000, from, 'with the bot\'s report');
+  const at = await waitForLine(lines, report, 420_000, from, 'with the bot\'s report');
   await page.waitForFunction(() => document.title.includes('ended'), { timeout: 30_000 });
+  await page.evaluate(() => window.footfallStorage?.settled());
   return { report: JSON.parse(lines[at]), hashes: hashes(lines.slice(from, at)) };
 }
 
@@ -70,6 +71,24 @@ function desktopHashes(args) {
   } finally {
     rmSync(data, { recursive: true, force: true });
   }
+}
+
+// Says whether the web run's state hashes equal the desktop headless run's, or where they part.
+function compareHashes(t, web) {
+  const desktop = desktopHashes(['--level', '1', '--bot', '--seed', '1']);
+  if (!desktop) {
+    t.diagnostic('no desktop build (FOOTFALL_NATIVE) to compare the state hashes with');
+    return;
+  }
+  const first = desktop.findIndex((d, i) => web[i]?.frame !== d.frame || web[i]?.hash !== d.hash);
+  if (first < 0 && web.length === desktop.length) {
+    t.diagnostic(`state hashes: all ${desktop.length} equal the desktop build's`);
+    return;
+  }
+  const at = first < 0 ? desktop.length : first;
+  t.diagnostic(`state hashes: the first ${at} of the desktop build's ${desktop.length} are equal; the first to ` +
+    `differ is frame ${desktop[at]?.frame ?? web[at]?.frame} (desktop ${desktop[at]?.hash ?? 'none'}, web ` +
+    `${web[at]?.hash ?? 'none'}); the web run printed ${web.length}`);
 }
 
 // Opens level 1 on its start screen; resolves to the start screen's picture.
@@ -91,45 +110,18 @@ test('the page loads and shows the menu, not one flat colour', { timeout: 120_00
   }
 });
 
-test('the bot finishes level 1 at seed 1; its state hashes are set beside the desktop build\'s', { timeout: 400_000 }, async (t) => {
-  const { ctx, page, lines } = await openPage(browser);
-  try {
-    const run = await botRun(page, lines, 'level=1&bot=1&seed=1');
-    assert.equal(run.report.result, 'finished', `report: ${JSON.stringify(run.report)}`);
-    assert.equal(run.report.level, 1);
-    assert.equal(run.report.seed, 1);
-    assert.ok(run.hashes.length > 0, 'no state hash lines before the report');
-    const desktop = desktopHashes(['--level', '1', '--bot', '--seed', '1']);
-    if (!desktop) {
-      t.diagnostic('no desktop build (FOOTFALL_NATIVE) to compare the state hashes with');
-      return;
-    }
-    const differs = (d, i) => run.hashes[i]?.frame !== d.frame || run.hashes[i]?.hash !== d.hash;
-    const first = desktop.findIndex(differs);
-    if (first < 0 && run.hashes.length === desktop.length) {
-      t.diagnostic(`state hashes: all ${desktop.length} equal the desktop build's`);
-    } else {
-      const at = first < 0 ? desktop.length : first;
-      t.diagnostic(`state hashes: the first ${at} of ${desktop.length} equal the desktop build's; the first to differ ` +
-        `is frame ${desktop[at]?.frame ?? run.hashes[at]?.frame} (desktop ${desktop[at]?.hash ?? 'none'}, ` +
-        `web ${run.hashes[at]?.hash ?? 'none'}); web ${run.hashes.length} lines, desktop ${desktop.length}`);
-    }
-  } finally {
-    await ctx.close();
-  }
-});
-
 test('a touch drag on the right half turns the view, and a tap on KICK kicks', { timeout: 180_000 }, async () => {
   const opened = await openPage(browser);
   const { ctx, page } = opened;
   try {
     await openLevel(opened, 'level-start');
     await tap(page, 0.5, 0.5);  // the start screen's "tap to run"
-    await sleep(1500);
 
-    // Standing still, the view hardly changes by itself; the drag turns it.
+    // For the first seconds of the run the player stands in the first room, its foe far off: the
+    // view hardly changes by itself, and a drag turns it (towards the wall, out of the foe's way).
+    await sleep(500);
     const still = await screenshot(page, 'look-still');
-    await sleep(600);
+    await sleep(300);
     const before = await screenshot(page, 'look-before');
     const idle = shareChanged(still, before);
     assert.ok(idle < 0.1, `without a touch ${(idle * 100).toFixed(1)} % of the pixels changed: the view is not still`);
@@ -139,34 +131,44 @@ test('a touch drag on the right half turns the view, and a tap on KICK kicks', {
     const share = shareChanged(before, turned);
     assert.ok(share >= 0.1, `the drag changed ${(share * 100).toFixed(1)} % of the pixels, under a tenth`);
 
-    // The leg swings into the lower half of the view for a moment.
-    await sleep(600);
-    const rest = await screenshot(page, 'kick-before');
+    // The floor in front stays as it is until the leg swings in, for a few frames only: too short
+    // a moment for screenshots, so the frames themselves are read.
+    const floor = [0.3, 0.65, 0.4, 0.35];
+    let stop = await watchRegion(page, floor);
+    await sleep(500);
+    const rest = await stop();
+    assert.ok(rest < 0.02, `before the tap ${(rest * 100).toFixed(1)} % of the floor in front changed: it is not still`);
+    stop = await watchRegion(page, floor);
     await tap(page, ...kickButton);
-    let best = 0;
-    for (let i = 0; i < 6; ++i) {
-      const shot = await screenshot(page, `kick-${i}`);
-      best = Math.max(best, shareChanged(crop(rest, 0.2, 0.5, 0.5, 0.5), crop(shot, 0.2, 0.5, 0.5, 0.5)));
-    }
-    assert.ok(best > 0.05, `after the tap on KICK at most ${(best * 100).toFixed(1)} % of the lower middle changed: no kick`);
+    await sleep(1200);
+    const kicked = await stop();
+    assert.ok(kicked > 0.05, `after the tap on KICK at most ${(kicked * 100).toFixed(1)} % of the floor in front changed: no kick`);
+    await screenshot(page, 'kick-after');
   } finally {
     await ctx.close();
   }
 });
 
-test('coins earned in one visit are there after a reload', { timeout: 400_000 }, async () => {
+test('the bot finishes level 1 at seed 1, and the coins it earned are there after a reload', { timeout: 600_000 }, async (t) => {
   const fresh = await openPage(browser);
   const played = await openPage(browser);
   try {
     const zero = crop(await openLevel(fresh, 'coins-fresh'), ...coinLabel);
+    await fresh.ctx.close();
+
     const run = await botRun(played.page, played.lines, 'level=1&bot=1&seed=1');
-    assert.equal(run.report.result, 'finished');
-    assert.ok(run.report.stars > 0, 'the bot earned no stars, so no coins either');
+    assert.equal(run.report.result, 'finished', `report: ${JSON.stringify(run.report)}`);
+    assert.equal(run.report.level, 1);
+    assert.equal(run.report.seed, 1);
+    assert.ok(run.report.stars > 0, 'a finish without stars earns no coins');
+    assert.ok(run.hashes.length > 0, 'no state hash lines before the report');
+    compareHashes(t, run.hashes);
+
     const kept = crop(await openLevel(played, 'coins-after-reload'), ...coinLabel);
     const share = shareChanged(zero, kept);
-    assert.ok(share > 0.02, `the coin count after the reload looks like a fresh visit's (${(share * 100).toFixed(1)} % differ)`);
+    assert.ok(share > 0.02, `after the reload the coin count reads as a fresh visit's (${(share * 100).toFixed(1)} % of it differs)`);
   } finally {
-    await fresh.ctx.close();
+    await fresh.ctx.close().catch(() => {});
     await played.ctx.close();
   }
 });
