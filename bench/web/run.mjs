@@ -1,8 +1,9 @@
 // The web build beside the desktop build, in one run on this machine (scripts/bench web):
 //
 //   step:   the bot's steady play of level 20 at seed 1, frame time p50 and p99 as the game prints
-//           them, desktop headless against the page with ?headless=1 (the same null presentation),
-//           and the page drawing with WebGL 2 for what a player's frame costs; wasm ÷ native;
+//           them, desktop headless against the page with ?headless=1 (the same null presentation);
+//           wasm ÷ native; and the page drawing with WebGL 2 (its first 1500 frames, at the pace of
+//           the animation frame) for what a player's frame costs;
 //   allocations: heap allocations per frame after the warm-up in each, as the game counts them;
 //   menu:   milliseconds from navigation to the first frame of the menu in headless Chromium,
 //           a first visit each time (fresh storage, no offline copy);
@@ -59,9 +60,9 @@ async function webRun(browser, site, query) {
   const { ctx, page, lines } = await openPage(browser);
   try {
     await page.goto(`${site.url}?${query}`);
-    const at = await waitForLine(lines, /^\{"level": ?\d/, 900_000, 0, 'with the bot\'s report');
-    const stats = await waitForLine(lines, /Frames: frame time/, 30_000, 0, 'with the frame times');
-    return { report: JSON.parse(lines[at]), ...frames(lines[stats]) };
+    const stats = await waitForLine(lines, /Frames: frame time/, 900_000, 0, 'with the frame times');
+    const at = lines.findIndex((l) => /^\{"level": ?\d/.test(l));
+    return { report: at >= 0 ? JSON.parse(lines[at]) : { result: 'none (frames ran out)', time: '-' }, ...frames(lines[stats]) };
   } finally {
     await ctx.close();
   }
@@ -117,7 +118,7 @@ const site = await serveSite();
 const browser = await launchBrowser();
 try {
   const bare = await webRun(browser, site, `level=${level}&bot=1&seed=${seed}&headless=1`);
-  const drawn = await webRun(browser, site, `level=${level}&bot=1&seed=${seed}`);
+  const drawn = await webRun(browser, site, `level=${level}&bot=1&seed=${seed}&frames=1500`);
   const visits = [];
   for (let i = 0; i < menuVisits; ++i) visits.push(await menuVisit(browser, site));
   const size = siteSize();
@@ -126,7 +127,7 @@ try {
   console.log(`level ${level}, seed ${seed}, bot; frame time p50 / p99 (the game's 10 µs buckets)`);
   console.log(`  desktop headless    ${ms(desktop.p50)} / ${ms(desktop.p99)}   ${desktop.report.result}, ${desktop.report.time} s`);
   console.log(`  wasm, ?headless=1   ${ms(bare.p50)} / ${ms(bare.p99)}   ${bare.report.result}, ${bare.report.time} s`);
-  console.log(`  wasm, WebGL 2       ${ms(drawn.p50)} / ${ms(drawn.p99)}   ${drawn.report.result}, ${drawn.report.time} s`);
+  console.log(`  wasm, WebGL 2       ${ms(drawn.p50)} / ${ms(drawn.p99)}   first 1500 frames`);
   console.log(`  wasm ÷ native       ${(bare.p50 / desktop.p50).toFixed(2)} (p50), ${(bare.p99 / desktop.p99).toFixed(2)} (p99)   goal ≤ 1.5`);
   console.log('heap allocations in steady play (main thread)');
   console.log(`  desktop             ${desktop.allocations}`);

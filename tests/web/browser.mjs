@@ -6,7 +6,6 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
@@ -54,17 +53,6 @@ export async function launchBrowser() {
   return puppeteer().launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 300_000 });
 }
 
-async function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
 // Starts a server script that prints its URL as its first line; resolves to { url, stop }.
 export async function startServer(command, args, what) {
   const child = spawn(command, args, { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -103,7 +91,7 @@ export async function startServer(command, args, what) {
 }
 
 export async function serveSite() {
-  return startServer(join(root, 'scripts', 'web'), ['serve', '--port', String(await freePort())], 'scripts/web serve');
+  return startServer(join(root, 'scripts', 'web'), ['serve', '--port', '0'], 'scripts/web serve');
 }
 
 // A phone held sideways, touch on: touches reach the page as touch events, as on a phone.
