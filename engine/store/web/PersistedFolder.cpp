@@ -1,6 +1,7 @@
 #include "engine/store/web/PersistedFolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 
 namespace engine::store {
 namespace {
@@ -18,6 +19,7 @@ PersistedFolder::PersistedFolder(FolderPersistence& persistence) : _persistence(
     if (!failure.empty()) {
         _status.inMemory = true;
         _status.notice = kInMemoryNotice;
+        Notices::Post(_status.notice);
         Log().error("Storage: the saved progress cannot be reached ({}); playing in memory, nothing will be saved",
                     failure);
     }
@@ -69,9 +71,13 @@ void PersistedFolder::Finished(std::uint64_t upTo, std::chrono::steady_clock::ti
         }
         Log().info("Storage: saved to IndexedDB (write {}, {} ms)", upTo, ms);
     } else {
-        if (!_failing) Log().error("Storage: progress could not be saved ({}); the last save is kept", error);
+        const std::string notice = std::string(kNotSavedNotice) + Why(error);
+        if (!_failing || notice != _status.notice) {
+            Log().error("Storage: progress could not be saved ({}); the last save is kept", error);
+            Notices::Post(notice);
+        }
         _failing = true;
-        _status.notice = std::string(kNotSavedNotice) + Why(error);
+        _status.notice = notice;
     }
     _persistence.Publish(_status);
     // Writes that came meanwhile; after a failure the next write or a flush tries again, so a

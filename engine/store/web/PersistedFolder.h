@@ -8,6 +8,7 @@
 // save, which starts as soon as that one completes. A tab killed before then loses that frame's
 // writes and nothing older.
 //
+// Notices go to the page (PersistStatus) and to the game's own notices (engine::Notices).
 // Storage refused at load (no IndexedDB, private mode, a page denied storage): the visit runs in
 // memory and says so in a notice; nothing is ever saved, so whatever an earlier visit saved
 // stays as it was instead of being replaced by this visit's fresh start.

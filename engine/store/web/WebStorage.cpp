@@ -37,4 +37,12 @@ void WebStorage::SavedStore::EraseAll() {
     _folder.Changed();
 }
 
+void WebStorage::SavedStore::BeginGroup() {
+    if (_depth++ == 0) _group.emplace(_inner);
+}
+
+void WebStorage::SavedStore::EndGroup() {
+    if (_depth > 0 && --_depth == 0) _group.reset();
+}
+
 }  // namespace engine::store

@@ -11,9 +11,11 @@
 // Not copyable or movable: Store::Current() may point at it.
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/WriteGroup.h"
 #include "engine/store/web/PersistedFolder.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace engine::store {
 
@@ -26,6 +28,8 @@ public:
     KeyValueStore& Store() { return _store; }
     PersistedFolder& Folder() { return _folder; }
     const StoreOpenReport& Report() const { return _sqlite.Report(); }
+    // The SQLite file holds every value assigned (none waits in an open group or for a retry).
+    bool Saved() const { return _sqlite.Saved(); }
 
 private:
     // Writes through to the SQLite store, then marks the folder changed.
@@ -38,8 +42,13 @@ private:
         void Put(const std::string& key, StoreValue value) override;
         void Erase(const std::string& key) override;
         void EraseAll() override;
+        // A group of the game's writes is the SQLite store's group too.
+        void BeginGroup() override;
+        void EndGroup() override;
         KeyValueStore& _inner;
         PersistedFolder& _folder;
+        std::optional<WriteGroup> _group;
+        int _depth = 0;
     };
 
     // Closing the SQLite store folds its log into the file: that is saved too. Declared before

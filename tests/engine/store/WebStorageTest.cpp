@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/web/WebStorage.h"
+#include "engine/store/WriteGroup.h"
 #include "tests/engine/store/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,13 @@ using engine::store::PersistStatus;
 using engine::store::SqliteStore;
 using engine::store::StoreOpenStatus;
 using engine::store::WebStorage;
+using engine::store::WriteGroup;
+
+bool NoticePosted(const std::string& text) {
+    for (const auto& n : engine::Notices::Pending())
+        if (n.text == text) return true;
+    return false;
+}
 using engine::store::testing::TempDir;
 
 // The page's side: frames end and saves complete when the test says so.
@@ -93,8 +102,10 @@ TEST(PersistedFolderTest, StorageRefusedAtLoadPlaysInMemoryWithANoticeAndNeverSa
     engine::LogCapture log;
     ScriptedPersistence page;
     page.loadFailure = "SecurityError: The operation is insecure.";
+    engine::Notices::ResetForTests();
     PersistedFolder folder(page);
     EXPECT_TRUE(folder.InMemory());
+    EXPECT_TRUE(NoticePosted(PersistedFolder::kInMemoryNotice)) << "the game's own notice shows it too";
     EXPECT_TRUE(page.last.inMemory);
     EXPECT_EQ(page.last.notice, PersistedFolder::kInMemoryNotice);
     EXPECT_TRUE(log.Contains("SecurityError"));
@@ -110,12 +121,14 @@ TEST(PersistedFolderTest, StorageRefusedAtLoadPlaysInMemoryWithANoticeAndNeverSa
 TEST(PersistedFolderTest, AFailedSaveSaysSoKeepsTryingOnLaterWritesAndClearsOnSuccess) {
     engine::LogCapture log;
     ScriptedPersistence page;
+    engine::Notices::ResetForTests();
     PersistedFolder folder(page);
     folder.Changed();
     page.EndFrame();
     page.Complete("QuotaExceededError: The quota has been exceeded.");
     EXPECT_FALSE(folder.Durable());
     EXPECT_EQ(page.last.notice, "Progress could not be saved: storage full");
+    EXPECT_TRUE(NoticePosted("Progress could not be saved: storage full"));
     EXPECT_FALSE(page.last.inMemory);
     page.EndFrame();
     EXPECT_EQ(page.started, 1) << "a refusing browser is not asked again in a loop";
@@ -151,13 +164,20 @@ TEST(WebStorageTest, TheGamesWritesReachTheSqliteFileAndAskForASave) {
         storage.Store().SetFloat("OPTIONS_CAMERA_SENSITIVITY", 0.5f);
         storage.Store().SetString("FIRST_LAUNCH_DATE", "01/05/2027 10:00:00");
         storage.Store().DeleteKey("WITH_REVIEW");
+        {
+            // The game's groups (a finish's coins and stars) are the SQLite store's groups.
+            WriteGroup group(storage.Store());
+            storage.Store().SetInt("COINS", 120);
+            EXPECT_FALSE(storage.Saved()) << "held until the group ends";
+        }
+        EXPECT_TRUE(storage.Saved());
         EXPECT_EQ(storage.Store().GetInt("COINS"), 120);
-        EXPECT_EQ(storage.Folder().Written(), 5u);
+        EXPECT_EQ(storage.Folder().Written(), 6u);
         page.EndFrame();
         EXPECT_EQ(page.started, 2);
         page.Complete();
     }
-    EXPECT_EQ(folder.Written(), 6u) << "closing the store rewrites its file, which is saved too";
+    EXPECT_EQ(folder.Written(), 7u) << "closing the store rewrites its file, which is saved too";
     // What the page saves is the file itself: a plain SqliteStore reads every value back.
     SqliteStore reopened(dir.Path() / "footfall.db");
     EXPECT_EQ(reopened.GetInt("COINS"), 120);
