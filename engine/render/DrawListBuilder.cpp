@@ -145,6 +145,50 @@ void DrawListBuilder::Build(const Camera& camera, const RenderRegistry& registry
               [](const SpriteBatch& a, const SpriteBatch& b) { return a.distance > b.distance; });
 }
 
+void DrawListBuilder::BuildPreparation(const Camera& camera, const Environment& environment,
+                                       std::span<const Renderer* const> renderers, DrawList& out) {
+    out.Clear();
+    out.camera = ViewOf(camera);
+    out.environment = environment;
+    const auto add = [&](const Renderer& r, const Mesh& mesh, bool skinned) {
+        const Material& material = r.material ? *r.material : *_lit;
+        DrawItem item;
+        item.renderer = &r;
+        item.mesh = &mesh;
+        item.material = &material;
+        item.key = OpaqueKey(skinned, material, mesh);
+        if (skinned) {
+            item.paletteOffset = static_cast<std::int32_t>(out.palettes.size());
+            item.paletteCount = static_cast<std::int32_t>(kMaxBones);
+            out.palettes.resize(out.palettes.size() + kMaxBones, glm::mat4(1.0f));
+        }
+        (material.blend == Blend::Opaque ? out.opaque : out.transparent).push_back(item);
+        out.triangles += mesh.TriangleCount();
+    };
+    const auto addSprite = [&](const Renderer& r, const Material& fallback) {
+        SpriteBatch batch;
+        batch.renderer = &r;
+        batch.material = r.material ? r.material.get() : &fallback;
+        batch.firstVertex = static_cast<std::uint32_t>(out.spriteVertices.size());
+        batch.vertexCount = 3;
+        for (int i = 0; i < 3; ++i) out.spriteVertices.push_back({out.camera.position + out.camera.forward, 0xffffffffu, {0, 0}});
+        out.sprites.push_back(batch);
+        out.triangles += 1;
+    };
+    for (const Renderer* r : renderers) {
+        if (const auto* m = dynamic_cast<const MeshRenderer*>(r)) {
+            if (const Mesh* mesh = m->CurrentMesh(); mesh && !mesh->Indices().empty()) add(*m, *mesh, false);
+        } else if (const auto* k = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+            if (k->sharedMesh && !k->sharedMesh->Indices().empty()) add(*k, *k->sharedMesh, true);
+        } else if (dynamic_cast<const TrailRenderer*>(r)) {
+            addSprite(*r, *_trail);
+        } else if (dynamic_cast<const ParticleSystem*>(r)) {
+            addSprite(*r, *_particle);
+        }
+    }
+    std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+}
+
 void DrawListBuilder::AddTrail(const TrailRenderer& trail, DrawList& out) {
     const std::size_t n = trail.PointCount();
     if (n == 0 || trail.time <= 0.0f) return;

@@ -7,6 +7,7 @@
 #include "engine/render/RenderRegistry.h"
 
 #include <memory>
+#include <span>
 
 namespace engine::render {
 
@@ -23,6 +24,11 @@ public:
 
     // Replaces out's contents.
     void Build(const Camera& camera, const RenderRegistry& registry, const Environment& environment, DrawList& out);
+    // Everything the renderers can draw, each once, neither culled nor posed (skinned items get
+    // identity palettes, trails and particles one triangle of their material), for a backend's
+    // Prepare. Whether a renderer is live does not matter. Replaces out's contents.
+    void BuildPreparation(const Camera& camera, const Environment& environment, std::span<const Renderer* const> renderers,
+                          DrawList& out);
 
     const Material& DefaultMaterial() const { return *_lit; }
     const Material& DefaultTrailMaterial() const { return *_trail; }

@@ -545,6 +545,27 @@ struct GlesBackend::Impl {
         glFrontFace(GL_CW);
     }
 
+    // A camera's meshes, blended meshes and sprites, into the viewport already set.
+    void DrawScene(const DrawList& list) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+
+        SetScene(mesh, list);
+        SetScene(skinned, list);
+        DrawItems(list.opaque, list, false);
+        if (!list.transparent.empty()) {
+            glDepthMask(GL_FALSE);
+            DrawItems(list.transparent, list, true);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        DrawSprites(list);
+    }
+
     void DrawSprites(const DrawList& list) {
         if (list.sprites.empty()) return;
         glBindVertexArray(spriteVao);
@@ -640,23 +661,25 @@ void GlesBackend::Draw(const DrawList& list) {
         }
         glDisable(GL_SCISSOR_TEST);
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
+    s.DrawScene(list);
+}
 
-    s.SetScene(s.mesh, list);
-    s.SetScene(s.skinned, list);
-    s.DrawItems(list.opaque, list, false);
-    if (!list.transparent.empty()) {
-        glDepthMask(GL_FALSE);
-        s.DrawItems(list.transparent, list, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    s.DrawSprites(list);
+void GlesBackend::Prepare(const DrawList& list) {
+    Impl& s = *_impl;
+    const DriverAllocations driver;
+    const FrameStats counted = s.current;
+    s.Viewport(list.camera, false);
+    // One pixel of the cleared buffer takes the draws and is cleared back as BeginFrame and the
+    // off-screen buffer leave it; the driver still compiles and uploads all it would for them.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    s.DrawScene(list);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glFinish();
+    s.current = counted;
 }
 
 bool GlesBackend::ReadPixels(Image& out) {

@@ -26,6 +26,7 @@ public:
     // scaled up (bilinear) over the whole window by EndCameras.
     void BeginCameras(glm::ivec2 bufferSize) override;
     void Draw(const DrawList& list) override;
+    void Prepare(const DrawList& list) override;
     void EndCameras() override;
     bool ReadPixels(Image& out) override;
     void EndFrame() override;

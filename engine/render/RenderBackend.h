@@ -32,6 +32,11 @@ public:
     virtual void BeginFrame() = 0;
     virtual void BeginCameras(glm::ivec2 bufferSize) { _cameraBuffer = bufferSize; }
     virtual void Draw(const DrawList& list) = 0;
+    // Uploads what the list names and draws it once where no picture shows, then leaves the
+    // buffer as it was: the driver's first-use work (uploads, shader variants) is done before a
+    // frame that shows it. Called between BeginFrame and EndFrame, on a freshly cleared buffer;
+    // counts nothing in LastFrame().
+    virtual void Prepare(const DrawList& /*list*/) {}
     virtual void EndCameras() {}
     // The size BeginCameras was given last.
     glm::ivec2 CameraBufferSize() const { return _cameraBuffer; }

@@ -1,11 +1,13 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderResolution.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
@@ -55,7 +57,19 @@ void RenderSystem::SortCameras(std::vector<Camera*>& cameras) {
     });
 }
 
+void RenderSystem::GatherRenderers() {
+    _renderers.clear();
+    std::vector<Renderer*> found;
+    for (Scene* scene : {&_world.ActiveScene(), &_world.SurvivorScene()})
+        for (Transform* root : scene->Roots()) {
+            found.clear();
+            root->GetObject().GetComponentsInChildren(found, true);
+            _renderers.insert(_renderers.end(), found.begin(), found.end());
+        }
+}
+
 void RenderSystem::SceneLoaded(Scene&) {
+    _preparePending = true;
     constexpr std::size_t kHeadroom = 256;
     RenderRegistry* found = RenderRegistry::Find(_world);
     if (!found) return;
@@ -84,6 +98,16 @@ void RenderSystem::Render() {
 
     _backend.BeginFrame();
     const bool drawn = _backend.DrawsLists();
+    const glm::ivec2 bufferSize = RenderResolution::BufferSize(size);
+    DrawList* preparation = nullptr;
+    if (_preparePending && drawn && registry && !_cameras.empty()) {
+        _preparePending = false;
+        GatherRenderers();
+        _cameras.front()->SetTargetSize(size.x, size.y);
+        _builder.BuildPreparation(*_cameras.front(), DrawListBuilder::EnvironmentOf(*registry), _renderers, _list);
+        preparation = &_list;
+        _backend.Prepare(*preparation);  // the window, for the cameras drawn straight into it
+    }
     const auto drawCameras = [&](bool afterInterface) {
         if (!registry) return;
         const Environment environment = drawn ? DrawListBuilder::EnvironmentOf(*registry) : Environment{};
@@ -96,7 +120,8 @@ void RenderSystem::Render() {
         }
     };
     // Cameras drawn after the interface (models shown on screens) go straight to the window.
-    _backend.BeginCameras(RenderResolution::BufferSize(size));
+    _backend.BeginCameras(bufferSize);
+    if (preparation && bufferSize != size) _backend.Prepare(*preparation);  // the scalable buffer
     drawCameras(false);
     _backend.EndCameras();
     for (RenderOverlay* overlay : _overlays) overlay->DrawOverlay(_backend, size);

@@ -7,6 +7,10 @@
 // them at full resolution. A backend that draws no lists (a headless game) is given none: the
 // cameras still take the target size, particles and trails still advance. A requested screenshot
 // is read from the finished picture just before it is shown.
+// The first frame after a scene load first has the backend prepare every renderer of the loaded
+// scenes, live or not (the level's own, and what waits inactive to be shown later), into the
+// window and into the scalable buffer, so no later frame uploads a mesh or a texture or has the
+// driver compile for them.
 #include "engine/core/WorldSystem.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/RenderBackend.h"
@@ -67,10 +71,15 @@ public:
     static void SortCameras(std::vector<Camera*>& cameras);
 
 private:
+    // Every renderer under the active and the surviving scenes' roots, inactive ones too.
+    void GatherRenderers();
+
     World& _world;
     RenderBackend& _backend;
     DrawListBuilder _builder;
     DrawList _list;
+    bool _preparePending = false;
+    std::vector<const Renderer*> _renderers;
     std::vector<Camera*> _cameras;
     std::vector<RenderOverlay*> _overlays;
     std::filesystem::path _screenshotFile;

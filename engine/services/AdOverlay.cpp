@@ -75,6 +75,7 @@ vec4 Hue(float h) {
     return vec4(0.25f + 0.6f * r, 0.25f + 0.6f * g, 0.25f + 0.6f * b, 1.0f);
 }
 
+constexpr const char* kRewardedTitle = "REWARDED VIDEO";
 const vec4 kInk(0.93f, 0.95f, 1.0f, 1.0f);
 const vec4 kMuted(0.62f, 0.67f, 0.76f, 1.0f);
 
@@ -109,7 +110,8 @@ void AdOverlay::Build() {
     Object* ball = Placed(w, video, "Ball", vec2(0.5f), vec2(0.0f), vec2(96.0f));
     _ball = Paint(ball, "circle", vec4(1.0f, 1.0f, 1.0f, 0.85f));
     _ballRect = ball->GetComponent<ui::RectTransform>();
-    _title = Label(Element(w, video, "Title", vec2(0.0f, 0.35f), vec2(1.0f, 0.65f)), "", 64,
+    // Titled as a rewarded video until a show names its kind, so the glyphs made ahead cover it.
+    _title = Label(Element(w, video, "Title", vec2(0.0f, 0.35f), vec2(1.0f, 0.65f)), kRewardedTitle, 64,
                    ui::TextAnchor::MiddleCenter, vec4(1.0f));
 
     Object* counter = Placed(w, frame, "Counter", vec2(1.0f), vec2(-150.0f, -34.0f), vec2(60.0f));
@@ -164,7 +166,7 @@ bool AdOverlay::Begin(AdKind kind, float length, float closeAfter, std::function
     _elapsed = 0.0f;
     _shownSeconds = -1;
     _finished = std::move(finished);
-    _title->SetText(kind == AdKind::Rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT");
+    _title->SetText(kind == AdKind::Rewarded ? kRewardedTitle : "ADVERTISEMENT");
     _card->SetActive(true);
     FitScreen();
     Refresh();

@@ -42,6 +42,8 @@ void DesktopAds::Initialize() {
     if (_initialized) return;
     _initialized = true;
     Log().info("Advertising: initialised (desktop overlay)");
+    // The overlay is made now, so that the first show builds nothing.
+    if (World* world = World::Current()) AdOverlay::Ensure(*world);
     Load(AdKind::Interstitial);
     Load(AdKind::Rewarded);
 }

@@ -52,6 +52,18 @@ void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
     }
 }
 
+Text::Text() {
+    constexpr std::size_t kRoom = 48;
+    _text.reserve(kRoom);
+    _glyphs.reserve(kRoom);
+    _codepoints.reserve(kRoom);
+    _lines.reserve(4);
+}
+
+int Text::RasterSize(float scaleFactor) const {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(_fontSize) * scaleFactor)), 1, Font::kMaxPixelSize);
+}
+
 void Text::SetText(std::string_view text) {
     if (text == _text) return;
     _text.assign(text.data(), text.size());
@@ -71,8 +83,7 @@ void Text::Layout(const RectTransform::Resolved& placement) {
     _laidEpoch = font.Epoch();
     if (!font.Loaded() || _fontSize <= 0 || _text.empty()) return;
 
-    const int raster = std::clamp(static_cast<int>(std::lround(static_cast<float>(_fontSize) * placement.scaleFactor)), 1,
-                                  Font::kMaxPixelSize);
+    const int raster = RasterSize(placement.scaleFactor);
     const float k = static_cast<float>(_fontSize) / static_cast<float>(raster);  // local units per raster pixel
     const float maxWidth = size.x / k;
     DecodeUtf8(_text, _codepoints);

@@ -19,6 +19,10 @@ namespace engine::ui {
 
 class Text final : public Graphic {
 public:
+    // Room for a label's worth of glyphs made ahead, so that a label whose text changes in play
+    // (a counter, a countdown) lays out without allocating.
+    Text();
+
     const std::string& GetText() const { return _text; }
     void SetText(std::string_view text);
     int FontSize() const { return _fontSize; }
@@ -41,6 +45,8 @@ public:
     int LineCount() const { return _lineCount; }
     // Lays out now for a placement (also done by Populate when needed).
     void Layout(const RectTransform::Resolved& placement);
+    // The pixel size glyphs are rasterised at under a canvas scale factor.
+    int RasterSize(float scaleFactor) const;
 
     // Loaded values need no dirty marking: a new label lays out on its first draw anyway.
     static void Describe(engine::data::Fields<Text>& f);

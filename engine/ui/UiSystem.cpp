@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerSource.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiResources.h"
 
 #include <algorithm>
@@ -46,6 +48,7 @@ UiSystem* UiSystem::Of(const World& world) {
 }
 
 void UiSystem::SetScreenSize(glm::vec2 pixels) {
+    if (pixels != _screen) _glyphsPending = true;
     _screen = pixels;
     for (Canvas* c : Canvas::LiveCanvases())
         if (&c->GetWorld() == &_world) c->SetScreenSize(pixels);
@@ -122,10 +125,53 @@ void UiSystem::Input() { DispatchPointers(_source ? _source->Pointers() : std::s
 
 void UiSystem::Render() {
     if (!Drawn()) return;
+    if (_glyphsPending) {
+        UpdateLayout();  // canvases take the screen's scale first
+        PrepareGlyphs();
+    }
     BuildDrawList();
     if (_renderer) _renderer->Draw(_drawList, _screen);
 }
 
 void UiSystem::SceneUnloading(Scene&) { _events.Reset(); }
+
+void UiSystem::SceneLoaded(Scene&) { _glyphsPending = true; }
+
+void UiSystem::PrepareGlyphs() {
+    _glyphsPending = false;
+    std::vector<Text*> texts, found;
+    for (Scene* scene : {&_world.ActiveScene(), &_world.SurvivorScene()})
+        for (Transform* root : scene->Roots()) {
+            found.clear();
+            root->GetObject().GetComponentsInChildren(found, true);
+            texts.insert(texts.end(), found.begin(), found.end());
+        }
+    // (size, character) pairs, each label's own and the signs a number is written with.
+    constexpr std::string_view kSigns = " 0123456789+-.,:/%x";
+    std::vector<std::pair<int, char32_t>> glyphs;
+    std::vector<char32_t> characters;
+    for (const Text* t : texts) {
+        const RectTransform* rect = RectTransform::Of(t->GetObject());
+        if (!rect) continue;
+        const RectTransform::Resolved placement = rect->Resolve();
+        if (!placement.canvas) continue;
+        const int size = t->RasterSize(placement.scaleFactor);
+        characters.clear();
+        DecodeUtf8(t->GetText(), characters);
+        DecodeUtf8(kSigns, characters);
+        for (char32_t c : characters) glyphs.emplace_back(size, c);
+    }
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    Font& font = UiResources::Get().TextFont();
+    const std::uint64_t epoch = font.Epoch();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        font.GetGlyph(glyphs[i].second, glyphs[i].first);
+        if (font.Epoch() != epoch) {
+            Log().warn("UI glyphs made ahead: the atlas took {} of {}; the rest are made as they show", i, glyphs.size());
+            return;
+        }
+    }
+}
 
 }  // namespace engine::ui

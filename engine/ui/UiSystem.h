@@ -10,7 +10,12 @@
 //   UiRenderer from the 3D renderer's overlay hook, after its cameras. Headless: no renderer, and
 //   SetDrawn(false) says nobody draws GetDrawList() either, so Render() does nothing (Input()
 //   still lays out, and BuildDrawList() still builds on request).
-// Steady frames allocate nothing: every list keeps its capacity.
+// Steady frames allocate nothing: every list keeps its capacity. The first drawn frame after a
+// scene load or a new screen size makes the font's glyphs ahead for every label of the loaded
+// scenes, live or not: at each size a label draws at, the characters of every label of that size
+// (their string-table texts among them) and digits and signs, so a counter, a countdown or a
+// label shown later finds its glyphs made. (Every character at every size would overflow the
+// atlas.)
 // Remove it from the world (World::RemoveSystem) before destroying it.
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
@@ -76,6 +81,7 @@ public:
     void Input() override;
     void Render() override;
     void SceneUnloading(Scene& scene) override;
+    void SceneLoaded(Scene& scene) override;
     void WorldDestroyed() override;
 
 private:
@@ -85,12 +91,14 @@ private:
     };
     // rect's placement is already stored for this pass.
     void VisitNode(RectTransform& rect);
+    void PrepareGlyphs();
 
     World& _world;
     glm::vec2 _screen{1280.0f, 720.0f};
     const input::PointerSource* _source = nullptr;
     UiRenderer* _renderer = nullptr;
     bool _drawn = true;
+    bool _glyphsPending = true;
     EventSystem _events;
     DrawList _drawList;
     std::vector<Canvas*> _canvases;

@@ -331,6 +331,30 @@ TEST_F(GlesRender, ChangedMeshesAreReuploadedAndDestroyedOnesReleased) {
     EXPECT_EQ(backend->MeshesOnGpu(), held - 1);
 }
 
+// The frame after a scene load uploads what is off screen or waits inactive too, and the picture
+// and the counts stay those of a frame without it, at full and at half render scale.
+TEST_F(GlesRender, AfterASceneLoadEveryRendererIsUploadedAheadAndThePictureIsUnchanged) {
+    Eye();
+    Cube({0, 0, 6}, Material::Unlit({1, 0, 1, 1}));
+    Cube({0, 0, -6}, Material::Unlit({0, 1, 0, 1}));                   // behind the camera
+    Cube({2, 0, 6}, Material::Unlit({0, 0, 1, 1}))->SetActive(false);  // waiting to be shown
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        RenderResolution::ResizeBuffers(scale, scale);
+        const Image plain = Frame();
+        const FrameStats counted = renderer->LastFrame();
+        const std::size_t held = backend->MeshesOnGpu();
+        renderer->SceneLoaded(world.ActiveScene());
+        const Image prepared = Frame();
+        EXPECT_TRUE(prepared.rgba == plain.rgba) << "the prepared frame's picture differs";
+        EXPECT_EQ(renderer->LastFrame().drawCalls, counted.drawCalls);
+        if (scale == 1.0f) {
+            EXPECT_EQ(backend->MeshesOnGpu(), held + 2);
+        }
+    }
+    RenderResolution::ResizeBuffers(1.0f, 1.0f);
+}
+
 // The 3D view at half resolution: the picture is still there, but its edges are smeared over the
 // upscaled pixels; an overlay drawn afterwards keeps single-pixel detail.
 TEST_F(GlesRender, RenderScaleBlursTheCamerasButNotTheOverlays) {

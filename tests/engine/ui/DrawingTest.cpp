@@ -99,6 +99,28 @@ protected:
     }
 };
 
+TEST_F(TextTest, ASceneLoadMakesGlyphsAheadForEveryLabelLiveOrNot) {
+    Text* shown = Label({300, 60}, "Ready", TextAnchor::MiddleLeft);
+    shown->SetFontSize(37);
+    Text* hidden = Label({300, 60}, "Ψ", TextAnchor::MiddleLeft);  // waits inactive, as a countdown would
+    hidden->SetFontSize(41);
+    hidden->GetObject().SetActive(false);
+    const Font& font = UiResources::Get().TextFont();
+    ui.SceneLoaded(world.ActiveScene());
+    world.Step();
+    const std::size_t made = font.CachedGlyphs();
+    // Shown later and counting, neither label needs a glyph the load did not make.
+    hidden->GetObject().SetActive(true);
+    hidden->SetText("Ψ 9:41");
+    shown->SetText("Ready 10");
+    world.Step();
+    EXPECT_EQ(font.CachedGlyphs(), made);
+    // A character no label had is made when it shows.
+    shown->SetText("Ready ω");
+    world.Step();
+    EXPECT_EQ(font.CachedGlyphs(), made + 1);
+}
+
 TEST_F(TextTest, BothAlphabetsBecomeOneQuadPerVisibleLetter) {
     Text* t = Label({600, 40}, "Footfall — Ступня", TextAnchor::MiddleLeft);
     ui.BuildDrawList();

@@ -163,13 +163,14 @@ TEST(AdPolicyInGame, FinishingALevelBringsUpTheInterstitialCard) {
         GameManager::Player->brain->inputComponent = nullptr;
         GameManager::Player->brain->input = &walk;
         GameManager::Run();
+        // The card is made when the service starts; the finish shows it.
         engine::services::AdOverlay* overlay = nullptr;
-        for (int i = 0; i < 60 * 20 && !overlay; ++i) {
+        for (int i = 0; i < 60 * 20 && !(overlay && overlay->IsShowing()); ++i) {
             world.Step();
             overlay = world.FindObjectOfType<engine::services::AdOverlay>();
         }
-        ASSERT_NE(overlay, nullptr) << "no advertisement at the finish";
-        EXPECT_TRUE(overlay->IsShowing());
+        ASSERT_NE(overlay, nullptr) << "no advertisement card";
+        EXPECT_TRUE(overlay->IsShowing()) << "no advertisement at the finish";
         EXPECT_EQ(overlay->Kind(), engine::services::AdKind::Interstitial);
         EXPECT_EQ(AdInstaller::adCallCount, 0);
     }
