@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -144,18 +147,31 @@ struct Farewell : Component {
     void OnDestroy() override { benchmark::DoNotOptimize(this); }
 };
 
+// Nanoseconds per root of each size's teardowns, the best of its rounds, for the ratio printed at
+// the end.
+std::map<int, double>& TeardownPerRoot() {
+    static std::map<int, double> perRoot;
+    return perRoot;
+}
+
 void BM_TeardownRoots(benchmark::State& state) {
     const int roots = static_cast<int>(state.range(0));
+    double best = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<engine::World>();
         for (int i = 0; i < roots; ++i) world->CreateObject()->AddComponent<Farewell>();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         world.reset();
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / roots;
+        if (best == 0.0 || ns < best) best = ns;
     }
+    TeardownPerRoot()[roots] = best;
     state.counters["roots"] = roots;
+    state.counters["best_ns_per_root"] = best;
 }
-BENCHMARK(BM_TeardownRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TeardownRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_SceneReplaceRoots(benchmark::State& state) {
     const int roots = static_cast<int>(state.range(0));
@@ -175,4 +191,14 @@ void BM_SceneReplaceRoots(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneReplaceRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto& perRoot = TeardownPerRoot();
+    if (perRoot.count(20000) && perRoot.count(200000))
+        std::printf("\nteardown: %.0f ns per root at 20k roots, %.0f at 200k: ratio %.2f (goal <= 1.2)\n", perRoot.at(20000),
+                    perRoot.at(200000), perRoot.at(200000) / perRoot.at(20000));
+    return 0;
+}
