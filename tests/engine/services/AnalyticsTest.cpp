@@ -114,6 +114,23 @@ TEST(DesktopAnalytics, ANonRegularFileIsRefusedWithoutWaiting) {
     EXPECT_TRUE(log.Contains("event 'game_level_finish' dropped"));
 }
 
+TEST(DesktopAnalytics, EachLineWrittenIsHandedOnAsInTheFileAndADroppedOneIsNot) {
+    services_test::TempDir dir;
+    std::vector<std::string> handed;
+    {
+        DesktopAnalytics analytics(dir / std::string(DesktopAnalytics::kFileName),
+                                   [&](std::string_view line) { handed.emplace_back(line); });
+        analytics.Report("game_open_shop");
+        analytics.Report("review_send", {{"stars", 5}});
+    }
+    EXPECT_EQ(handed, Lines(services_test::ReadBytes(dir / std::string(DesktopAnalytics::kFileName))));
+
+    engine::LogCapture log;
+    DesktopAnalytics nowhere("/nonexistent-folder/events.jsonl", [&](std::string_view line) { handed.emplace_back(line); });
+    nowhere.Report("game_open_shop");
+    EXPECT_EQ(handed.size(), 2u) << "a dropped event is not shown as written";
+}
+
 TEST(RecordingAnalytics, KeepsEventsInOrderAndTellsWhetherParametersCameWithThem) {
     RecordingAnalytics analytics;
     analytics.Report("a");
