@@ -4,6 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/services/LaterFrame.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine::services {
 namespace {
 
@@ -12,11 +15,28 @@ const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "a rewarded vi
 
 float Seconds(std::chrono::milliseconds ms) { return std::chrono::duration<float>(ms).count(); }
 
+// The services alive now: a show's end checks its service is still there without a weak
+// pointer in its capture.
+std::vector<const DesktopAds*>& LiveAds() {
+    static std::vector<const DesktopAds*> live;
+    return live;
+}
+bool IsLive(const DesktopAds* ads) {
+    const auto& live = LiveAds();
+    return std::find(live.begin(), live.end(), ads) != live.end();
+}
+
 }  // namespace
 
-DesktopAds::DesktopAds(Options options, MainThreadQueue& queue) : _options(options), _queue(queue) {}
+DesktopAds::DesktopAds(Options options, MainThreadQueue& queue) : _options(options), _queue(queue) {
+    LiveAds().push_back(this);
+}
 
-DesktopAds::~DesktopAds() { _life.reset(); }
+DesktopAds::~DesktopAds() {
+    _life.reset();
+    auto& live = LiveAds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 void DesktopAds::Later(MainThreadQueue::Clock::duration delay, std::function<void()> work) {
     _queue.PostAfter(delay, [life = std::weak_ptr<int>(_life), work = std::move(work)] {
@@ -53,11 +73,14 @@ void DesktopAds::Play(AdKind kind, std::function<void(bool)> done) {
     _showing = true;
     _loaded[Index(kind)] = false;
     Log().info("Advertising: showing {}", Name(kind));
-    auto ended = [this, life = std::weak_ptr<int>(_life), kind, done = std::move(done)](bool watched) {
-        if (!life.lock()) return;
+    _showDone = std::move(done);
+    auto ended = [this, kind](bool watched) {
+        if (!IsLive(this)) return;
         _showing = false;
         Load(kind);
-        done(watched);
+        const std::function<void(bool)> finished = std::move(_showDone);
+        _showDone = nullptr;
+        finished(watched);
     };
     World* world = World::Current();
     if (!world) {
@@ -89,9 +112,11 @@ void DesktopAds::ShowRewardedVideo(std::function<void(bool)> onComplete) {
         if (onComplete) Deliver([onComplete = std::move(onComplete)] { onComplete(false); });
         return;
     }
-    Play(AdKind::Rewarded, [this, onComplete = std::move(onComplete)](bool watched) {
+    _rewardedDone = std::move(onComplete);
+    Play(AdKind::Rewarded, [this](bool watched) {
         Log().info("Advertising: rewarded video {}", watched ? "watched to the end; reward due" : "closed early; no reward");
-        if (onComplete) Deliver([onComplete, watched] { onComplete(watched); });
+        if (_rewardedDone) Deliver([onComplete = std::move(_rewardedDone), watched] { onComplete(watched); });
+        _rewardedDone = nullptr;
     });
 }
 

@@ -5,7 +5,8 @@
 // loadDelay (real time) later, and after each show its successor loads again, so
 // IsRewardedVideoAvailable() reads false at start-up, during a show and during every reload.
 //
-// Showing: a show plays in the world's AdOverlay (the current world's; made on first use) for
+// Showing: a show plays in the world's AdOverlay (the current world's; made by Initialize, or on
+// first use when there was no world then) for
 // showDuration, with its close button after closeDelay. An interstitial ends when the player
 // closes it; a rewarded video reports true only when it was closed after playing to the end.
 // Without a current world (no screen to show on) a show plays unseen for showDuration and counts
@@ -55,6 +56,9 @@ private:
     Options _options;
     MainThreadQueue& _queue;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
+    // The running show's callbacks, kept here so that what the overlay holds is small enough
+    // for std::function to keep in place: opening a show allocates nothing.
+    std::function<void(bool)> _showDone, _rewardedDone;
     bool _initialized = false;
     bool _loaded[2] = {false, false};
     bool _showing = false;
