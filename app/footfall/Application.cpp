@@ -282,9 +282,10 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     bool levelPending = options.level.has_value();
     if (!world.Scenes().LoadScene(start)) return Fail("scene '" + start + "' is not in the build list");
 
-    // Headless runs and screenshots step a fixed delta so they are reproducible; a window runs
-    // on real time, paced to the target frame rate or the display.
-    const bool fixedStep = !window || options.screenshot;
+    // Headless runs, screenshots, the bot and replays step a fixed delta so they are
+    // reproducible (a window's frame times are in no recording); a window runs on real time,
+    // paced to the target frame rate or the display.
+    const bool fixedStep = !window || options.screenshot || driven;
     const int frames = options.frames > 0 ? options.frames
                        : driven             ? kPlayFrameCap
                        : options.screenshot ? kScreenshotDefaultFrames
@@ -346,7 +347,11 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
                 engine::AllocationCounter::TraceThisThread(true);
             }
         }
-        if (window && !fixedStep) realDelta = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
+        // A bot or a replay in a window is paced for watching; its steps stay fixed.
+        if (window && !options.screenshot) {
+            const float paced = pacer.Pace(fps, window->CurrentDisplayMode().refreshRate, window->Vsync());
+            if (!fixedStep) realDelta = paced;
+        }
     }
     if (options.screenshot && !renderer.ScreenshotWritten())
         return Fail("screenshot not written: " + (renderer.ScreenshotError().empty() ? std::string("the run ended first")
@@ -363,6 +368,8 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     const bool saved = store.Flush();
     if (driver) driver->SetSaved(saved);
     if (script) script->AtExit();
+    // A replay refused or parted from its recording says so first; then a save that failed.
+    if (const int played = driver ? driver->ExitCode() : kExitOk; played != kExitOk) return played;
     return saved ? kExitOk : kExitNotSaved;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/combat/Entity.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
@@ -11,7 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <stdexcept>
 
@@ -19,6 +23,11 @@ namespace footfall {
 namespace {
 
 constexpr int kHashEvery = 50;
+constexpr int kRecordingFormat = 2;  // 1: no state hashes
+constexpr std::int64_t kMaxLevel = 1000000;  // as --level takes
+constexpr std::int64_t kMaxFrames = 2000000;
+constexpr float kMaxLookInput = 100.0f;
+constexpr float kMaxScreen = 16384.0f;  // the largest window
 constexpr const char* kGameScene = "1_Game";
 
 struct Fnv {
@@ -55,39 +64,73 @@ Recording Recording::Load(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
     Recording r;
+    r.file = file;
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) { return std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + why); };
+    auto whole = [&](const nlohmann::json& v, const std::string& name, std::int64_t min, std::int64_t max) {
+        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) ||
+            v.get<std::int64_t>() < min || v.get<std::int64_t>() > max)
+            throw fail(name + " " + v.dump() + ": expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+        return v.get<std::int64_t>();
+    };
+    auto real = [&](const nlohmann::json& v, const std::string& name, float limit) {
+        const double d = v.is_number() ? v.get<double>() : std::nan("");
+        if (!(std::abs(d) <= limit)) throw fail(name + " " + v.dump() + ": expected a number from " + Number(-limit) + " to " + Number(limit));
+        return static_cast<float>(d);
+    };
+    int format = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (line.empty()) continue;
+        if (line.empty() && number > 1) continue;
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(line);
         } catch (const nlohmann::json::exception& e) {
-            throw fail(std::string("not JSON: ") + e.what());
+            throw fail(number == 1 ? std::string("not a footfall recording (expected {\"recording\": 2, ...} on its first line)")
+                                   : std::string("not JSON: ") + e.what());
         }
         try {
             if (number == 1) {
-                if (!j.is_object() || j.value("recording", 0) != 1) throw fail("not a footfall recording (expected {\"recording\": 1, ...})");
-                r.seed = j.at("seed").get<std::uint64_t>();
-                r.level = j.at("level").get<int>();
+                if (!j.is_object() || !j.contains("recording")) throw fail("not a footfall recording (expected {\"recording\": 2, ...})");
+                format = static_cast<int>(whole(j["recording"], "recording", 1, kRecordingFormat));
+                if (!j.contains("seed") || !j["seed"].is_number_unsigned())
+                    throw fail("seed " + (j.contains("seed") ? j["seed"].dump() : std::string("missing")) + ": expected a whole number from 0 to " +
+                               std::to_string(std::numeric_limits<std::uint64_t>::max()));
+                r.seed = j["seed"].get<std::uint64_t>();
+                r.level = static_cast<int>(whole(j.contains("level") ? j["level"] : nlohmann::json("missing"), "level", 1, kMaxLevel));
+                continue;
+            }
+            // {"frame": n, "hash": "16 hex digits"}, after its frame.
+            if (j.is_object() && format >= 2) {
+                Hash h;
+                h.frame = static_cast<int>(whole(j.value("frame", nlohmann::json()), "hash frame", 0, kMaxFrames));
+                const std::string text = j.value("hash", std::string());
+                char* end = nullptr;
+                h.value = std::strtoull(text.c_str(), &end, 16);
+                if (text.size() != 16 || end != text.c_str() + 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos)
+                    throw fail("hash \"" + text + "\": expected 16 hex digits");
+                if (h.frame != static_cast<int>(r.frames.size()) || (!r.hashes.empty() && r.hashes.back().frame >= h.frame))
+                    throw fail("the hash of frame " + std::to_string(h.frame) + " is out of order");
+                r.hashes.push_back(h);
                 continue;
             }
             // [frame, move x, move y, look x, look y, kick, [[down, x, y], ...]]
-            if (!j.is_array() || j.size() != 7) throw fail("expected [frame, mx, my, lx, ly, kick, touches]");
-            const int frame = j[0].get<int>();
+            if (!j.is_array() || j.size() != 7 || !j[6].is_array()) throw fail("expected [frame, mx, my, lx, ly, kick, touches]");
+            const int frame = static_cast<int>(whole(j[0], "frame", 1, kMaxFrames));
             if (frame != static_cast<int>(r.frames.size()) + 1) throw fail("frame " + std::to_string(frame) + " out of order");
+            const std::string at = "frame " + std::to_string(frame) + ": ";
             RecordedFrame f;
-            f.actions.move = {j[1].get<float>(), j[2].get<float>()};
-            f.actions.look = {j[3].get<float>(), j[4].get<float>()};
-            f.actions.kick = j[5].get<int>() != 0;
+            f.actions.move = {real(j[1], at + "move x", 1.0f), real(j[2], at + "move y", 1.0f)};
+            f.actions.look = {real(j[3], at + "look x", kMaxLookInput), real(j[4], at + "look y", kMaxLookInput)};
+            f.actions.kick = whole(j[5], at + "kick", 0, 1) != 0;
             for (const auto& t : j[6]) {
+                if (!t.is_array() || t.size() != 3) throw fail(at + "expected each touch as [down, x, y]");
                 engine::input::InputEvent e;
-                e.type = t.at(0).get<int>() ? engine::input::EventType::PointerDown : engine::input::EventType::PointerUp;
+                e.type = whole(t[0], at + "touch down", 0, 1) ? engine::input::EventType::PointerDown : engine::input::EventType::PointerUp;
                 e.pointer = engine::input::PointerKind::Touch;
                 e.finger = 7;
-                e.position = {t.at(1).get<float>(), t.at(2).get<float>()};
+                e.position = {real(t[1], at + "touch x", kMaxScreen), real(t[2], at + "touch y", kMaxScreen)};
                 f.touches.push_back(e);
             }
             r.frames.push_back(std::move(f));
@@ -107,7 +150,7 @@ PlayDriver::PlayDriver(const Settings& settings, engine::input::InjectedEventSou
     if (!_settings.record.empty()) {
         _recordFile = std::fopen(_settings.record.string().c_str(), "w");
         if (!_recordFile) throw std::runtime_error(_settings.record.string() + ": cannot be written: " + std::strerror(errno));
-        std::fprintf(_recordFile, "{\"recording\": 1, \"seed\": %llu, \"level\": %d}\n",
+        std::fprintf(_recordFile, "{\"recording\": %d, \"seed\": %llu, \"level\": %d}\n", kRecordingFormat,
                      static_cast<unsigned long long>(_settings.seed), _settings.level);
     }
 }
@@ -122,18 +165,22 @@ void PlayDriver::BeforeFrame(int, engine::World& world) {
         _replay.current = {};
         return;
     }
+    // The bot looks before it decides; what joined the simulation since the last step joins it
+    // now in both plays, so its looking changes nothing.
+    if (auto* physics = engine::physics::PhysicsWorld::Find(world)) physics->Flush();
+    if (_gameFrame == 0) {
+        Hash(world);
+        if (_done) return;
+    }
     ++_gameFrame;
     RecordedFrame frame;
     if (_bot) {
         _bot->Decide(world);
         frame.actions = _bot->current;
-    } else if (_gameFrame <= static_cast<int>(_settings.replay->frames.size())) {
+    } else {
         const RecordedFrame& recorded = _settings.replay->frames[static_cast<std::size_t>(_gameFrame - 1)];
         _replay.current = recorded.actions;
         for (const auto& touch : recorded.touches) _screen.Push(touch);
-    } else {
-        _replay.current = {};
-        _done = true;
     }
     if (_recordFile) Record(frame);
 }
@@ -151,16 +198,50 @@ void PlayDriver::Record(const RecordedFrame& frame) {
 }
 
 void PlayDriver::AfterFrame(int, engine::World& world) {
-    if (_gameFrame == 0) return;
+    if (_gameFrame == 0 || _done) return;
     _report.Observe(world);
-    if (_gameFrame % kHashEvery == 0) {
-        std::fprintf(_out, "state hash %d %016llx\n", _gameFrame, static_cast<unsigned long long>(StateHash(world, _entities)));
+    if (_bot ? _report.Over() : _gameFrame >= static_cast<int>(_settings.replay->frames.size())) _done = true;
+    if (_gameFrame % kHashEvery == 0 || _done) Hash(world);
+}
+
+void PlayDriver::Hash(engine::World& world) {
+    const std::uint64_t hash = StateHash(world, _entities);
+    if (_gameFrame > 0) {
+        std::fprintf(_out, "state hash %d %016llx\n", _gameFrame, static_cast<unsigned long long>(hash));
         std::fflush(_out);
     }
-    if (_bot && _report.Over()) _done = true;
+    if (_recordFile) std::fprintf(_recordFile, "{\"frame\": %d, \"hash\": \"%016llx\"}\n", _gameFrame, static_cast<unsigned long long>(hash));
+    if (!_settings.replay) return;
+    const auto& recorded = _settings.replay->hashes;
+    if (_nextHash >= recorded.size() || recorded[_nextHash].frame != _gameFrame) {
+        // A recording of the first format has no hashes; one of this format has each we make.
+        if (!recorded.empty()) {
+            std::fprintf(stderr, "footfall: --replay %s: no state hash recorded for frame %d: the recording is cut short or edited\n",
+                         _settings.replay->file.string().c_str(), _gameFrame);
+            _exitCode = 1;
+            _done = true;
+        }
+        return;
+    }
+    const std::uint64_t expected = recorded[_nextHash++].value;
+    if (hash == expected) return;
+    _done = true;
+    if (_gameFrame == 0) {
+        std::fprintf(stderr,
+                     "footfall: --replay %s: does not match level %d with seed %llu as it is here (the level's first state differs "
+                     "from the recording's: it was recorded on another level, or the level has changed); not played\n",
+                     _settings.replay->file.string().c_str(), _settings.level, static_cast<unsigned long long>(_settings.seed));
+        _exitCode = 2;
+        return;
+    }
+    std::fprintf(stderr, "footfall: --replay %s: parts from its recording at frame %d (state hash %016llx, recorded %016llx)\n",
+                 _settings.replay->file.string().c_str(), _gameFrame, static_cast<unsigned long long>(hash),
+                 static_cast<unsigned long long>(expected));
+    _exitCode = 1;
 }
 
 void PlayDriver::AtExit() {
+    if (_exitCode == 2) return;  // not played: nothing to report
     std::fprintf(_out, "%s\n", _report.Json(_saved).c_str());
     std::fflush(_out);
 }

@@ -6,6 +6,15 @@
 // sums up the game (the player's and every enemy's position and health, the coins, the level
 // clock), and two plays of one recording print the same lines. When the play is over the
 // driver says so; its report is the last line printed.
+//
+// A recording keeps those hashes beside the actions, with one more of the level as it stood
+// before its first frame and one of the last frame. A replay checks each: one made on another
+// level or seed is refused before it plays (exit 2), and one that parts from its recording stops
+// at the first frame that differs and says which (exit 1).
+//
+// What keeps a replay on its recording's track: every input the play sees is in the file (the
+// actions and the taps); the steps are fixed; and between frames the simulation is settled at one
+// point whoever looks at it (PhysicsWorld::Flush), since a bot's looking must change nothing.
 #include "app/footfall/Application.h"
 #include "engine/input/InjectedEventSource.h"
 #include "game/player/ActionFrame.h"
@@ -32,11 +41,17 @@ struct RecordedFrame {
 };
 
 struct Recording {
+    struct Hash {
+        int frame = 0;  // 0: the level as it stood before its first frame
+        std::uint64_t value = 0;
+    };
+    std::filesystem::path file;
     std::uint64_t seed = 0;
     int level = 0;
     std::vector<RecordedFrame> frames;  // frames[i] is game frame i + 1
+    std::vector<Hash> hashes;           // by frame; none in a recording of the first format
 
-    // Throws std::runtime_error naming the file and line of what is wrong.
+    // Throws std::runtime_error naming the file, the line and the value that is wrong.
     static Recording Load(const std::filesystem::path& file);
 };
 
@@ -62,6 +77,8 @@ public:
     void AtExit() override;
     // Whether the play's progress reached the store; the report says so.
     void SetSaved(bool saved) { _saved = saved; }
+    // 0; 1 when a replay parted from its recording; 2 when it was refused before it played.
+    int ExitCode() const { return _exitCode; }
 
     // The state hash of the world as it stands now. `entities` is scratch space, kept between
     // calls so that hashing does not allocate once it has grown.
@@ -69,6 +86,8 @@ public:
 
 private:
     void Record(const RecordedFrame& frame);
+    // Prints, records or checks the state hash of this game frame.
+    void Hash(engine::World& world);
 
     Settings _settings;
     engine::input::InjectedEventSource& _screen;
@@ -80,6 +99,8 @@ private:
     int _gameFrame = 0;
     bool _done = false;
     bool _saved = true;
+    int _exitCode = 0;
+    std::size_t _nextHash = 0;  // the replay's next recorded hash to check
     std::vector<game::combat::Entity*> _entities;
 };
 

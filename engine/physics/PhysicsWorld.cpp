@@ -35,6 +35,7 @@ PhysicsWorld::~PhysicsWorld() { LeaveWorld(); }
 void PhysicsWorld::WorldDestroyed() { _impl->ForgetWorld(); }
 
 void PhysicsWorld::Prepare(Object& root) { _impl->Prepare(root); }
+void PhysicsWorld::Flush() { _impl->Flush(); }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
     internal::PhysicsWorldImpl* impl = internal::PhysicsWorldImpl::For(world);

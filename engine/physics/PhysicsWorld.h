@@ -84,6 +84,12 @@ public:
     // become live, in the same order as without it.
     void Prepare(Object& root);
 
+    // Joins what was added or changed since the last step now, as every query does first. A
+    // program that looks at the world between frames (a bot) calls it before looking, and a
+    // replay of its play, which does not look, at the same point: otherwise whether anyone looked
+    // would decide when new bodies join, and with it the simulation.
+    void Flush();
+
     // --- Debug view ---------------------------------------------------------------------------
     // Wireframes of what `what` selects (DebugDrawBits) into out; returns the count written.
     std::size_t DebugLines(std::span<DebugLine> out, std::uint32_t what = kDrawEverything) const;

@@ -1,5 +1,6 @@
 // The bot through the real executable: it finishes the shipped levels, says so honestly when it
 // dies or runs out of time, and a recording of its play replays to the same states.
+#include "tests/app/bot/FootfallRun.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
 
@@ -20,46 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-    int code = -1;
-    std::vector<std::string> lines;  // stdout
-    std::string log;                 // stderr
-
-    nlohmann::json Report() const {
-        if (lines.empty()) return nlohmann::json();
-        return nlohmann::json::parse(lines.back(), nullptr, false);
-    }
-    std::vector<std::string> Hashes() const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            if (l.rfind("state hash ", 0) == 0) out.push_back(l);
-        return out;
-    }
-};
-
-Played Footfall(const std::string& args, const fs::path& data) {
-    fs::create_directories(data);
-    const fs::path log = data / "stderr.log";
-    const std::string command =
-        std::string(FOOTFALL_EXECUTABLE) + " --headless --data-dir '" + data.string() + "' " + args + " 2>'" + log.string() + "'";
-    Played run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    std::string line;
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
-        line += buffer.data();
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            run.lines.push_back(line);
-            line.clear();
-        }
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = test::ReadBytes(log);
-    return run;
-}
+using test::Footfall;
+using test::Played;
 
 // The game's frame statistics line ("Frames: frame time ...; N heap allocations per frame ...").
 std::string FramesLine(const std::string& log) {
