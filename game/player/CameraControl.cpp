@@ -8,6 +8,7 @@
 #include "engine/math/Scalar.h"
 #include "engine/math/VectorMath.h"
 #include "game/options/OptionsManager.h"
+#include "game/player/PlayerInput.h"
 
 namespace game::player {
 
@@ -57,7 +58,9 @@ void CameraControl::OnPhysicsStep() {
 }
 
 void CameraControl::CameraStep(float dt) {
-    const float s = options::OptionsManager::CameraSensitivity();
+    // A program steering (the bot, a replay) turns in the view's own terms: the sensitivity is a
+    // person's choice, and with it a recording would replay differently on another device.
+    const float s = PlayerInput::Driver() ? 1.0f : options::OptionsManager::CameraSensitivity();
     const engine::Transform& target = targetTransform->GetTransform();
     engine::Transform& view = viewReference->GetTransform();
 

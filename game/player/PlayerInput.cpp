@@ -65,7 +65,8 @@ void PlayerInput::OnUpdate() {
     const bool click = input->GetMouse().Pressed(MouseButton::Left);
     if (_released && !_captured && click && input->HasFocus()) _released = false;
 
-    const bool want = OptionsManager::MouseLook() && input->HasFocus() && !_released && Playing();
+    // While a program steers, the mouse is left to the person watching.
+    const bool want = !driver && OptionsManager::MouseLook() && input->HasFocus() && !_released && Playing();
     if (want != _captured) {
         _captured = input->SetRelativeMouse(want);
         if (_captured && input->GetMouse().Held(MouseButton::Left)) _swallowClick = true;
@@ -90,10 +91,10 @@ glm::vec2 PlayerInput::MouseLook() const {
 
 glm::vec2 PlayerInput::GetVector2(std::string_view actionName) const {
     glm::vec2 touch = touchInput ? touchInput->GetVector2(actionName) : glm::vec2(0.0f);
-    if (driver) touch += driver->GetVector2(actionName);
     const InputSystem* input = InputSystem::Current();
     if (actionName == moveAction) {
         glm::vec2 v = touch;
+        if (driver) v += driver->GetVector2(actionName);
         if (input) {
             const auto& k = input->Keys();
             v += glm::vec2(KeyAxis(k, Key::A, Key::Left, Key::D, Key::Right), KeyAxis(k, Key::S, Key::Down, Key::W, Key::Up));
@@ -106,8 +107,12 @@ glm::vec2 PlayerInput::GetVector2(std::string_view actionName) const {
         if (input)
             if (const auto* pad = input->Pads().First()) v += pad->RightStick() * stickLookSpeed;
         if (OptionsManager::InvertLook()) v.y = -v.y;
+        // A program steers in the view's own terms: invert is a person's choice (and the camera
+        // leaves out the sensitivity while one steers).
+        if (driver) v += driver->GetVector2(actionName);
         return v;
     }
+    if (driver) touch += driver->GetVector2(actionName);
     return touch;
 }
 

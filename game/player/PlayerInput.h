@@ -7,7 +7,9 @@
 //   "Kick"    on-screen button, Space, left mouse button (mouse look only), south button,
 //             right trigger
 // Every other name goes to the on-screen controls alone. A program that steers as a person
-// would (the bot, a replayed recording) is merged in like one more device (SetDriver).
+// would (the bot, a replayed recording) is merged in like one more device (SetDriver), except
+// that the player's look options (invert here, sensitivity in the camera) leave its look alone
+// and the mouse is not captured for it.
 //
 // Mouse look: while the mouse-look option is on, the window has focus and the level is being
 // played (running, the player alive, not finished), the mouse is held in relative mode and its

@@ -1,5 +1,6 @@
 // The bot through the real executable: it finishes the shipped levels, says so honestly when it
 // dies or runs out of time, and a recording of its play replays to the same states.
+#include "engine/store/SqliteStore.h"
 #include "tests/app/bot/FootfallRun.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -137,6 +139,53 @@ TEST(BotRun, ARecordingReplaysToTheSameStates) {
     while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) all += buffer.data();
     EXPECT_NE(pclose(pipe), 0);
     EXPECT_NE(all.find("bad.rec:3:"), std::string::npos) << all;
+}
+
+}  // namespace
+
+namespace {
+
+// The player's look options are a person's: the bot plays level 2 seed 3 through the same
+// states with each of them set in the store as with none.
+TEST(BotRun, PlaysAlikeWhateverTheLookOptions) {
+    struct Setting {
+        const char* what;
+        const char* key;  // as the options keep it in the store
+        float value;  // a switch takes 0 or 1
+        bool isFloat;
+    };
+    const std::vector<Setting> settings = {
+        {"defaults", nullptr, 0.0f, false},
+        {"invert look", "OPTIONS_INVERT_LOOK_ENABLED", 1.0f, false},
+        {"mouse look off", "OPTIONS_MOUSE_LOOK_ENABLED", 0.0f, false},
+        {"left-handed", "OPTIONS_LEFT_HANDED_ENABLED", 1.0f, false},
+        {"slow look", "OPTIONS_CAMERA_SENSITIVITY_ENABLED", 0.25f, true},
+        {"fast look", "OPTIONS_CAMERA_SENSITIVITY_ENABLED", 3.0f, true},
+    };
+    test::TempDir scratch("footfall-bot-options");
+    std::vector<std::future<Played>> plays;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const fs::path data = scratch / std::to_string(i);
+        fs::create_directories(data);
+        if (const Setting& s = settings[i]; s.key) {
+            engine::store::SqliteStore store(data / "footfall.db");
+            if (s.isFloat)
+                store.SetFloat(s.key, s.value);
+            else
+                store.SetInt(s.key, static_cast<int>(s.value));
+        }
+        plays.push_back(std::async(std::launch::async, [data] { return Footfall("--level 2 --bot --seed 3", data); }));
+    }
+    std::vector<Played> runs;
+    for (auto& p : plays) runs.push_back(p.get());
+    ASSERT_EQ(runs[0].code, 0) << runs[0].log;
+    ASSERT_EQ(runs[0].Report()["result"], "finished") << runs[0].lines.back();
+    for (std::size_t i = 1; i < settings.size(); ++i) {
+        SCOPED_TRACE(settings[i].what);
+        EXPECT_EQ(runs[i].code, 0) << runs[i].log;
+        EXPECT_EQ(runs[i].Report(), runs[0].Report());
+        EXPECT_EQ(runs[i].Hashes(), runs[0].Hashes());
+    }
 }
 
 }  // namespace
