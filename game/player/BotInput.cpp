@@ -48,6 +48,8 @@ constexpr float kHeadway = 0.25f;         // metres that count as getting somewh
 constexpr int kSidestepFrames = 40;
 constexpr int kGlimpse = 20;            // frames a foe out of sight is still tracked as in sight
 constexpr int kZigFrames = 35;            // frames of one side-step across a gunner's aim
+constexpr int kBlockedFrames = 20;        // frames of a blocked shot before it walks round to a clear one
+constexpr int kUnharmedFrames = 180;      // frames of shooting at a foe that takes no harm: the shot is blocked
 
 glm::vec3 Flat(glm::vec3 v) {
     v.y = 0.0f;
@@ -371,14 +373,25 @@ void BotInput::FightArmed(const Foe& foe, const Weapon* gun, const glm::vec3& at
                                                               engine::physics::QueryTriggerInteraction::Ignore);
         const combat::Entity* struck = any && hit.collider ? hit.collider->GetObject().GetComponent<combat::Entity>() : nullptr;
         blocked = struck != e;
-        if (_log && blocked && _blocked == 20)
+        if (_log && blocked && _blocked == kBlockedFrames)
             std::fprintf(stderr, "bot %5d shot blocked by %s at %.1f m\n", _frame, any && hit.collider ? hit.collider->GetObject().Name().c_str() : "nothing",
                          any ? hit.distance : -1.0f);
     }
+    // Fists shot at for long with no harm done stand where the gun cannot get at them (bullets
+    // leave the muzzle, beside the eye) and are not coming: treated as a blocked shot. A gunner
+    // is not walked up to for it.
+    if (e != _fightFoe.Get() || e->Health() < _fightHealth) {
+        _fightFoe = e;
+        _fightHealth = e->Health();
+        _fightFrame = _frame;
+    }
+    blocked = blocked || (!foe.ranged && _frame - _fightFrame > kUnharmedFrames);
     _blocked = blocked ? _blocked + 1 : 0;
-    if (close) {
+    // Fists beyond a wall are backed away from only once they are near enough to strike: one that
+    // stands still there would otherwise be walked up to and backed away from for ever.
+    if (close && (_blocked <= kBlockedFrames || close->distance < close->strike + kBody + 1.0f)) {
         MoveWorld(forward, away);
-    } else if (_blocked > 20) {
+    } else if (_blocked > kBlockedFrames) {
         // Walk the way round to it, still aiming at it.
         const glm::vec3 way = Flat(NextCorner(at, e->Position()) - at);
         if (glm::length(way) > 0.05f) MoveWorld(forward, glm::normalize(way));
@@ -552,8 +565,8 @@ void BotInput::Note(std::string_view what, const glm::vec3& at) {
     std::fprintf(stderr, "bot %5d %.*s at (%.1f, %.1f) health %.0f", _frame, static_cast<int>(what.size()), what.data(), at.x, at.z,
                  _health);
     if (_noteFoe && _noteFoe->entity)
-        std::fprintf(stderr, " - %s at %.1f m, health %.0f", _noteFoe->entity->GetObject().Name().c_str(), _noteFoe->distance,
-                     _noteFoe->entity->Health());
+        std::fprintf(stderr, " - %s at %.1f m (%.1f, %.1f), health %.0f", _noteFoe->entity->GetObject().Name().c_str(), _noteFoe->distance,
+                     _noteFoe->entity->Position().x, _noteFoe->entity->Position().z, _noteFoe->entity->Health());
     std::fprintf(stderr, " pitch %.0f\n", _notePitch);
     _noteFoe = nullptr;
 }

@@ -129,6 +129,9 @@ private:
     glm::vec3 _stuckWay{0.0f};
     float _side = 1.0f;
     int _blocked = 0;
+    engine::Ref<combat::Entity> _fightFoe;  // the foe shot at, its health and since when unharmed
+    float _fightHealth = 0.0f;
+    int _fightFrame = 0;
     int _sideFrame = 0;
     bool _wantedToWalk = false;
     // The log (FOOTFALL_BOT_LOG): what it did last and the health it had.

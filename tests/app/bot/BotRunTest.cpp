@@ -189,3 +189,24 @@ TEST(BotRun, PlaysAlikeWhateverTheLookOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level 32 keeps a grunt where the patrol leaves it, just past a door frame: from the doorway the
+// frame stands in the eye's line on seed 8 and in the muzzle's on seed 5. The bot walks round to
+// a clear shot instead of stepping up and back at the frame until its time runs out.
+TEST(BotRun, WalksRoundToAFoeItCannotHitFromWhereItStands) {
+    test::TempDir scratch("footfall-bot-frame");
+    std::vector<std::future<Played>> plays;
+    for (int seed : {5, 8})
+        plays.push_back(std::async(std::launch::async, [&scratch, seed] {
+            return Footfall("--level 32 --bot --seed " + std::to_string(seed), scratch / std::to_string(seed));
+        }));
+    for (auto& play : plays) {
+        const Played run = play.get();
+        ASSERT_EQ(run.code, 0) << run.log;
+        EXPECT_EQ(run.Report()["result"], "finished") << run.lines.back();
+    }
+}
+
+}  // namespace
