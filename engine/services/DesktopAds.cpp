@@ -1,6 +1,7 @@
 #include "engine/services/DesktopAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/services/LaterFrame.h"
 
@@ -52,10 +53,25 @@ void DesktopAds::Deliver(std::function<void()> work) {
 
 void DesktopAds::Load(AdKind kind) {
     _loaded[Index(kind)] = false;
+    if (World::Current()) {
+        _loading[Index(kind)] = true;
+        _readyAt[Index(kind)] = Time::UnscaledNow() + Seconds(_options.loadDelay);
+        return;
+    }
     Later(_options.loadDelay, [this, kind] {
         _loaded[Index(kind)] = true;
         Log().info("Advertising: {} is ready", Name(kind));
     });
+}
+
+bool DesktopAds::Loaded(AdKind kind) const {
+    const int i = Index(kind);
+    if (_loading[i] && World::Current() && Time::UnscaledNow() >= _readyAt[i]) {
+        _loading[i] = false;
+        _loaded[i] = true;
+        Log().info("Advertising: {} is ready", Name(kind));
+    }
+    return _loaded[i];
 }
 
 void DesktopAds::Initialize() {
@@ -72,6 +88,7 @@ void DesktopAds::Initialize() {
 void DesktopAds::Play(AdKind kind, std::function<void(bool)> done) {
     _showing = true;
     _loaded[Index(kind)] = false;
+    _loading[Index(kind)] = false;
     Log().info("Advertising: showing {}", Name(kind));
     _showDone = std::move(done);
     auto ended = [this, kind](bool watched) {
@@ -93,7 +110,7 @@ void DesktopAds::Play(AdKind kind, std::function<void(bool)> done) {
 void DesktopAds::ShowInterstitial(std::function<void()> onClosed) {
     const char* refused = !_initialized ? "asked for before initialisation"
                           : _showing    ? "another advertisement is showing"
-                          : !_loaded[Index(AdKind::Interstitial)] ? "none is ready"
+                          : !Loaded(AdKind::Interstitial) ? "none is ready"
                                                                    : nullptr;
     if (refused) {
         Log().info("Advertising: interstitial not shown: {}", refused);

@@ -2,8 +2,10 @@
 // Advertising on the desktop, behaving from the game's side like a mediation SDK.
 //
 // Loading: Initialize() starts loading one interstitial and one rewarded video; each is ready
-// loadDelay (real time) later, and after each show its successor loads again, so
-// IsRewardedVideoAvailable() reads false at start-up, during a show and during every reload.
+// loadDelay later, and after each show its successor loads again, so IsRewardedVideoAvailable()
+// reads false at start-up, during a show and during every reload. The delay is counted on the
+// world's unscaled clock, as the show itself is (real time without a world): a run of fixed steps
+// sees a video become ready on the same frame every time.
 //
 // Showing: a show plays in the world's AdOverlay (the current world's; made by Initialize, or on
 // first use when there was no world then) for
@@ -41,16 +43,18 @@ public:
     void Initialize() override;
     void ShowInterstitial(std::function<void()> onClosed = {}) override;
     void ShowRewardedVideo(std::function<void(bool)> onComplete) override;
-    bool IsRewardedVideoAvailable() override { return _initialized && _loaded[Index(AdKind::Rewarded)] && !_showing; }
+    bool IsRewardedVideoAvailable() override { return _initialized && Loaded(AdKind::Rewarded) && !_showing; }
 
     bool IsShowing() const { return _showing; }
-    bool IsInterstitialReady() const { return _initialized && _loaded[Index(AdKind::Interstitial)] && !_showing; }
+    bool IsInterstitialReady() const { return _initialized && Loaded(AdKind::Interstitial) && !_showing; }
 
 private:
     static int Index(AdKind kind) { return kind == AdKind::Rewarded ? 1 : 0; }
     void Later(MainThreadQueue::Clock::duration delay, std::function<void()> work);
     void Deliver(std::function<void()> work);
     void Load(AdKind kind);
+    // Whether the advertisement has loaded, as of the world's clock now.
+    bool Loaded(AdKind kind) const;
     void Play(AdKind kind, std::function<void(bool)> done);
 
     Options _options;
@@ -60,7 +64,9 @@ private:
     // for std::function to keep in place: opening a show allocates nothing.
     std::function<void(bool)> _showDone, _rewardedDone;
     bool _initialized = false;
-    bool _loaded[2] = {false, false};
+    mutable bool _loaded[2] = {false, false};
+    mutable bool _loading[2] = {false, false};  // on the world's clock, until _readyAt
+    float _readyAt[2] = {0.0f, 0.0f};
     bool _showing = false;
 };
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,14 +110,27 @@ TEST_F(AdOverlayTest, ARewardedVideoPaysOnlyWhenClosedAfterPlayingToTheEndAndLea
     overlay.CloseButton()->Press();
     EXPECT_FALSE(overlay.IsShowing());
     EXPECT_TRUE(outcomes.empty()) << "called inside the close";
+    EXPECT_FALSE(ads.IsRewardedVideoAvailable()) << "the next video loads first";
     world.Step(5);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].watched);
     EXPECT_GT(outcomes[0].frame, closedOn);
     EXPECT_EQ(Time::Scale(), 0.0f);
+    EXPECT_TRUE(ads.IsRewardedVideoAvailable()) << "loaded 1.25 s of the world's clock later";
+}
 
-    EXPECT_FALSE(ads.IsRewardedVideoAvailable()) << "the next video loads first";
-    EXPECT_TRUE(services_test::StepUntil(world, [&] { return ads.IsRewardedVideoAvailable(); }));
+// The load delay (300 ms) runs on the world's clock like the show: a first frame of 0.25 s that
+// comes 400 ms of real time later finds nothing ready yet, the second does, so a run of fixed
+// steps finds a video ready on the same frame however busy the machine is.
+TEST_F(AdOverlayTest, AVideoLoadsOnTheWorldsClock) {
+    ads.Initialize();
+    std::this_thread::sleep_for(400ms);
+    world.Step();
+    EXPECT_FALSE(ads.IsRewardedVideoAvailable()) << "ready by the wall's clock after 0.25 s of the world's";
+    EXPECT_FALSE(ads.IsInterstitialReady());
+    world.Step();
+    EXPECT_TRUE(ads.IsRewardedVideoAvailable());
+    EXPECT_TRUE(ads.IsInterstitialReady());
 }
 
 TEST_F(AdOverlayTest, ClosingARewardedVideoEarlyAsksFirstHoldsTheVideoAndLosesTheReward) {
@@ -202,10 +216,10 @@ TEST_F(AdOverlayTest, InterstitialsNeedALoadedAdAndOneShowAtATime) {
     world.Step(4);
     overlay.Close();  // before the end of the video is fine for an interstitial
     EXPECT_FALSE(overlay.IsShowing());
+    EXPECT_FALSE(ads.IsInterstitialReady());
     world.Step(2);
     EXPECT_EQ(closed, 3);
-    EXPECT_FALSE(ads.IsInterstitialReady());
-    EXPECT_TRUE(services_test::StepUntil(world, [&] { return ads.IsInterstitialReady(); }));
+    EXPECT_TRUE(ads.IsInterstitialReady()) << "loaded 0.5 s of the world's clock later";
 }
 
 // Asked from a physics step (the finish trigger), a callback would otherwise come in the same
