@@ -9,5 +9,7 @@ constexpr int kExitError = 2;
 // A run whose progress did not all reach the store (for a bot or a replay, "saved": false in its
 // report too).
 constexpr int kExitNotSaved = 3;
+// A replay played and parted from its recording: a state hash differed from the recorded one.
+constexpr int kExitReplayParted = 1;
 
 }  // namespace footfall

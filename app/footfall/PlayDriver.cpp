@@ -1,6 +1,8 @@
 #include "app/footfall/PlayDriver.h"
 
+#include "app/footfall/ExitCodes.h"
 #include "engine/core/Object.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -68,16 +69,16 @@ Recording Recording::Load(const std::filesystem::path& file) {
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) { return std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + why); };
+    // Values as they stand in the file, read by the rules of every number taken from outside.
     auto whole = [&](const nlohmann::json& v, const std::string& name, std::int64_t min, std::int64_t max) {
-        if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) ||
-            v.get<std::int64_t>() < min || v.get<std::int64_t>() > max)
-            throw fail(name + " " + v.dump() + ": expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-        return v.get<std::int64_t>();
+        std::int64_t out = 0;
+        if (const std::string why = engine::NumberText::Whole(v.dump(), min, max, out); !why.empty()) throw fail(name + ": " + why);
+        return out;
     };
     auto real = [&](const nlohmann::json& v, const std::string& name, float limit) {
-        const double d = v.is_number() ? v.get<double>() : std::nan("");
-        if (!(std::abs(d) <= limit)) throw fail(name + " " + v.dump() + ": expected a number from " + Number(-limit) + " to " + Number(limit));
-        return static_cast<float>(d);
+        float out = 0.0f;
+        if (const std::string why = engine::NumberText::Real(v.dump(), -limit, limit, out); !why.empty()) throw fail(name + ": " + why);
+        return out;
     };
     int format = 0;
     while (std::getline(in, line)) {
@@ -94,11 +95,11 @@ Recording Recording::Load(const std::filesystem::path& file) {
             if (number == 1) {
                 if (!j.is_object() || !j.contains("recording")) throw fail("not a footfall recording (expected {\"recording\": 2, ...})");
                 format = static_cast<int>(whole(j["recording"], "recording", 1, kRecordingFormat));
-                if (!j.contains("seed") || !j["seed"].is_number_unsigned())
-                    throw fail("seed " + (j.contains("seed") ? j["seed"].dump() : std::string("missing")) + ": expected a whole number from 0 to " +
-                               std::to_string(std::numeric_limits<std::uint64_t>::max()));
-                r.seed = j["seed"].get<std::uint64_t>();
-                r.level = static_cast<int>(whole(j.contains("level") ? j["level"] : nlohmann::json("missing"), "level", 1, kMaxLevel));
+                if (const std::string why = engine::NumberText::Unsigned(j.value("seed", nlohmann::json()).dump(),
+                                                                         std::numeric_limits<std::uint64_t>::max(), r.seed);
+                    !why.empty())
+                    throw fail("seed: " + why);
+                r.level = static_cast<int>(whole(j.value("level", nlohmann::json()), "level", 1, kMaxLevel));
                 continue;
             }
             // {"frame": n, "hash": "16 hex digits"}, after its frame.
@@ -218,7 +219,7 @@ void PlayDriver::Hash(engine::World& world) {
         if (!recorded.empty()) {
             std::fprintf(stderr, "footfall: --replay %s: no state hash recorded for frame %d: the recording is cut short or edited\n",
                          _settings.replay->file.string().c_str(), _gameFrame);
-            _exitCode = 1;
+            _exitCode = kExitReplayParted;
             _done = true;
         }
         return;
@@ -231,17 +232,17 @@ void PlayDriver::Hash(engine::World& world) {
                      "footfall: --replay %s: does not match level %d with seed %llu as it is here (the level's first state differs "
                      "from the recording's: it was recorded on another level, or the level has changed); not played\n",
                      _settings.replay->file.string().c_str(), _settings.level, static_cast<unsigned long long>(_settings.seed));
-        _exitCode = 2;
+        _exitCode = kExitError;
         return;
     }
     std::fprintf(stderr, "footfall: --replay %s: parts from its recording at frame %d (state hash %016llx, recorded %016llx)\n",
                  _settings.replay->file.string().c_str(), _gameFrame, static_cast<unsigned long long>(hash),
                  static_cast<unsigned long long>(expected));
-    _exitCode = 1;
+    _exitCode = kExitReplayParted;
 }
 
 void PlayDriver::AtExit() {
-    if (_exitCode == 2) return;  // not played: nothing to report
+    if (_exitCode == kExitError) return;  // not played: nothing to report
     std::fprintf(_out, "%s\n", _report.Json(_saved).c_str());
     std::fflush(_out);
 }

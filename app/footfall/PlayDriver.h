@@ -77,7 +77,8 @@ public:
     void AtExit() override;
     // Whether the play's progress reached the store; the report says so.
     void SetSaved(bool saved) { _saved = saved; }
-    // 0; 1 when a replay parted from its recording; 2 when it was refused before it played.
+    // kExitOk; kExitReplayParted when a replay parted from its recording; kExitError when it was
+    // refused before it played (ExitCodes.h).
     int ExitCode() const { return _exitCode; }
 
     // The state hash of the world as it stands now. `entities` is scratch space, kept between

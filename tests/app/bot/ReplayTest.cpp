@@ -94,16 +94,16 @@ TEST(Replay, RefusesWhatDoesNotFitAndSaysWhereItParts) {
         std::string message;
     };
     const std::vector<Edit> edits = {
-        {"a level that is not whole", 0, R"({"recording": 2, "seed": 3, "level": 1.9})", 2, "level 1.9: expected a whole number from 1 to 1000000"},
-        {"a level past the range", 0, R"({"recording": 2, "seed": 3, "level": 99999999999})", 2, "level 99999999999: expected a whole number"},
-        {"a negative seed", 0, R"({"recording": 2, "seed": -1, "level": 1})", 2, "seed -1: expected a whole number from 0 to 18446744073709551615"},
-        {"a seed past 64 bits", 0, R"({"recording": 2, "seed": 18446744073709551616, "level": 1})", 2, "seed 1.8446744073709552e+19"},
-        {"an unknown format", 0, R"({"recording": 3, "seed": 3, "level": 1})", 2, "recording 3: expected a whole number from 1 to 2"},
+        {"a level that is not whole", 0, R"({"recording": 2, "seed": 3, "level": 1.9})", 2, "level: expected a whole number from 1 to 1000000, got '1.9'"},
+        {"a level past the range", 0, R"({"recording": 2, "seed": 3, "level": 99999999999})", 2, "level: expected a whole number from 1 to 1000000, got '99999999999'"},
+        {"a negative seed", 0, R"({"recording": 2, "seed": -1, "level": 1})", 2, "seed: expected a whole number from 0 to 18446744073709551615, got '-1'"},
+        {"a seed past 64 bits", 0, R"({"recording": 2, "seed": 18446744073709551616, "level": 1})", 2, "seed: expected a whole number from 0 to 18446744073709551615, got '1.8446744073709552e+19'"},
+        {"an unknown format", 0, R"({"recording": 3, "seed": 3, "level": 1})", 2, "recording: expected a whole number from 1 to 2, got '3'"},
         {"a blank first line", -1, "", 2, ":1: not a footfall recording"},
         {"another level", 0, R"({"recording": 2, "seed": 3, "level": 2})", 2, "does not match level 2 with seed 3"},
-        {"a walk faster than the stick", static_cast<int>(at), "[120, 5, 0, 0, 0, 0, []]", 2, "frame 120: move x 5: expected a number from -1 to 1"},
-        {"a kick that is not a press", static_cast<int>(at), "[120, 0, 0, 0, 0, 2, []]", 2, "frame 120: kick 2: expected a whole number from 0 to 1"},
-        {"a touch off any screen", static_cast<int>(at), "[120, 0, 0, 0, 0, 0, [[1, 1e9, 3]]]", 2, "frame 120: touch x 1000000000"},
+        {"a walk faster than the stick", static_cast<int>(at), "[120, 5, 0, 0, 0, 0, []]", 2, "frame 120: move x: expected a number from -1 to 1, got '5'"},
+        {"a kick that is not a press", static_cast<int>(at), "[120, 0, 0, 0, 0, 2, []]", 2, "frame 120: kick: expected a whole number from 0 to 1, got '2'"},
+        {"a touch off any screen", static_cast<int>(at), "[120, 0, 0, 0, 0, 0, [[1, 1e9, 3]]]", 2, "frame 120: touch x: expected a number from -16384 to 16384, got '1000000000.0'"},
         {"a damaged hash", 1, R"({"frame": 0, "hash": "xyz"})", 2, "hash \"xyz\": expected 16 hex digits"},
         {"a different walk", static_cast<int>(at), "[120, -1, 0, 3, 0, 0, []]", 1, "parts from its recording at frame 150"},
     };
