@@ -126,8 +126,14 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
         }
         if (options.level && *options.level != recording->level)
             return Fail("--replay: " + *options.replay + " was recorded on level " + std::to_string(recording->level));
+        if (options.ads && *options.ads != recording->ads)
+            return Fail("--replay: " + *options.replay + " was recorded with --ads " + recording->ads);
         options.level = recording->level;
         options.seed = recording->seed;
+        // Played back as it was recorded: on a screen of its size, with its kind of advertisement.
+        options.windowWidth = recording->windowWidth;
+        options.windowHeight = recording->windowHeight;
+        options.ads = recording->ads == Recording::kOverlayAds ? std::nullopt : std::optional<std::string>(recording->ads);
     }
     if (options.bot) {
         if (!options.level) options.level = 1;
@@ -204,13 +210,21 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     }
     // A bot or a replay taps the screen through the same events a person's fingers make.
     std::unique_ptr<engine::input::InjectedEventSource> screen;
-    if (driven) screen = std::make_unique<engine::input::InjectedEventSource>(*events);
+    // Their play is theirs alone: a person's touches, keys and pads in the window are no part of
+    // it, as they are in no recording.
+    if (driven) screen = std::make_unique<engine::input::InjectedEventSource>(*events, engine::input::InjectedEventSource::Platform::WindowOnly);
     engine::input::InputSystem input(screen ? static_cast<engine::input::EventSource&>(*screen) : *events);
+    // Advertisements on the desktop overlay in a window, scripted without one or when asked; a
+    // replay of a play recorded with the overlay shows it too, window or not.
+    const bool overlayAds = recording ? recording->ads == Recording::kOverlayAds : window && !options.ads;
     std::unique_ptr<PlayDriver> driver;
     if (driven) {
         PlayDriver::Settings play;
         play.level = *options.level;
         play.seed = *options.seed;
+        play.ads = overlayAds ? Recording::kOverlayAds : options.ads.value_or("watch");
+        play.windowWidth = options.windowWidth;
+        play.windowHeight = options.windowHeight;
         play.limit = options.botLimit.value_or(0.0f);
         play.replay = recording ? &*recording : nullptr;
         if (options.record) play.record = *options.record;
@@ -232,7 +246,7 @@ int RunGame(const Options& givenOptions, FrameScript* givenScript) {
     // Services outlive the world: their notifications have subscribers in it. Without a window
     // nobody could close an advertisement, so headless runs script theirs.
     std::unique_ptr<engine::services::ScriptedAds> scriptedAds;
-    if (options.ads || !window)
+    if (!overlayAds)
         scriptedAds = std::make_unique<engine::services::ScriptedAds>(
             engine::services::ScriptedAds::ParseMode(options.ads.value_or("watch")).value());
     std::unique_ptr<engine::services::DesktopServices> services;

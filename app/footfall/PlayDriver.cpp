@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/ScriptedAds.h"
 #include "game/combat/Entity.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
@@ -28,6 +29,8 @@ constexpr int kRecordingFormat = 2;  // 1: no state hashes
 constexpr std::int64_t kMaxLevel = 1000000;  // as --level takes
 constexpr std::int64_t kMaxFrames = 2000000;
 constexpr float kMaxLookInput = 100.0f;
+constexpr std::int64_t kMinWindow = 64;  // as --window takes
+constexpr std::int64_t kMaxWindow = 16384;
 constexpr float kMaxScreen = 16384.0f;  // the largest window
 constexpr const char* kGameScene = "1_Game";
 
@@ -100,6 +103,18 @@ Recording Recording::Load(const std::filesystem::path& file) {
                     !why.empty())
                     throw fail("seed: " + why);
                 r.level = static_cast<int>(whole(j.value("level", nlohmann::json()), "level", 1, kMaxLevel));
+                if (j.contains("ads")) {
+                    const nlohmann::json& ads = j["ads"];
+                    if (!ads.is_string() || (ads != Recording::kOverlayAds && !engine::services::ScriptedAds::ParseMode(ads.get<std::string>())))
+                        throw fail("ads: expected \"overlay\", \"watch\", \"skip\" or \"none\", got " + ads.dump());
+                    r.ads = ads.get<std::string>();
+                }
+                if (j.contains("window")) {
+                    const nlohmann::json& window = j["window"];
+                    if (!window.is_array() || window.size() != 2) throw fail("window: expected [width, height]");
+                    r.windowWidth = static_cast<int>(whole(window[0], "window width", kMinWindow, kMaxWindow));
+                    r.windowHeight = static_cast<int>(whole(window[1], "window height", kMinWindow, kMaxWindow));
+                }
                 continue;
             }
             // {"frame": n, "hash": "16 hex digits"}, after its frame.
@@ -151,8 +166,9 @@ PlayDriver::PlayDriver(const Settings& settings, engine::input::InjectedEventSou
     if (!_settings.record.empty()) {
         _recordFile = std::fopen(_settings.record.string().c_str(), "w");
         if (!_recordFile) throw std::runtime_error(_settings.record.string() + ": cannot be written: " + std::strerror(errno));
-        std::fprintf(_recordFile, "{\"recording\": %d, \"seed\": %llu, \"level\": %d}\n", kRecordingFormat,
-                     static_cast<unsigned long long>(_settings.seed), _settings.level);
+        std::fprintf(_recordFile, "{\"recording\": %d, \"seed\": %llu, \"level\": %d, \"ads\": \"%s\", \"window\": [%d, %d]}\n",
+                     kRecordingFormat, static_cast<unsigned long long>(_settings.seed), _settings.level, _settings.ads.c_str(),
+                     _settings.windowWidth, _settings.windowHeight);
     }
 }
 

@@ -45,9 +45,15 @@ struct Recording {
         int frame = 0;  // 0: the level as it stood before its first frame
         std::uint64_t value = 0;
     };
+    // The advertisements a play had: the desktop overlay, or ScriptedAds' mode ("watch", ...).
+    static constexpr const char* kOverlayAds = "overlay";
+
     std::filesystem::path file;
     std::uint64_t seed = 0;
     int level = 0;
+    std::string ads = "watch";
+    int windowWidth = 1280;  // the screen its taps were made on
+    int windowHeight = 720;
     std::vector<RecordedFrame> frames;  // frames[i] is game frame i + 1
     std::vector<Hash> hashes;           // by frame; none in a recording of the first format
 
@@ -63,6 +69,9 @@ public:
         float limit = 0.0f;                    // level-clock seconds; 0: three times the level's time
         const Recording* replay = nullptr;     // play this back instead of the bot
         std::filesystem::path record;          // write the bot's play here (empty: no recording)
+        std::string ads = "watch";             // as Recording::ads, for the recording
+        int windowWidth = 1280;
+        int windowHeight = 720;
     };
 
     // Throws std::runtime_error when the recording file cannot be written.

@@ -10,7 +10,13 @@ namespace engine::input {
 
 class InjectedEventSource final : public EventSource {
 public:
-    explicit InjectedEventSource(EventSource& platform) : _platform(platform) { _pending.reserve(16); }
+    // What of the platform's events passes: all of them, or the window's alone (closing, focus,
+    // size), so that only the program touches, types and steers.
+    enum class Platform { All, WindowOnly };
+
+    explicit InjectedEventSource(EventSource& platform, Platform passes = Platform::All) : _platform(platform), _passes(passes) {
+        _pending.reserve(16);
+    }
 
     void Push(const InputEvent& event) { _pending.push_back(event); }
     // A finger touching (down) or lifting (up) at a point in pixels from the bottom left.
@@ -25,6 +31,7 @@ public:
 
 private:
     EventSource& _platform;
+    Platform _passes;
     std::vector<InputEvent> _pending;
 };
 

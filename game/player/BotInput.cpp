@@ -9,6 +9,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/services/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/combat/DamageInfo.h"
@@ -47,6 +48,7 @@ constexpr int kHeadwayFrames = 90;
 constexpr float kHeadway = 0.25f;         // metres that count as getting somewhere in kHeadwayFrames
 constexpr int kSidestepFrames = 40;
 constexpr int kGlimpse = 20;            // frames a foe out of sight is still tracked as in sight
+constexpr int kAdTapFrames = 10;          // frames between taps on an advertisement's buttons
 constexpr int kZigFrames = 35;            // frames of one side-step across a gunner's aim
 constexpr int kBlockedFrames = 20;        // frames of a blocked shot before it walks round to a clear one
 constexpr int kUnharmedFrames = 180;      // frames of shooting at a foe that takes no harm: the shot is blocked
@@ -102,6 +104,7 @@ void BotInput::Decide(engine::World& world) {
     Player* player = flow::GameManager::Player.Get();
     const engine::render::Camera* camera = engine::render::Camera::Main(world);
     if (!player || !camera) return;
+    if (WatchAdvertisement(world)) return;
     if (!_running) {
         if (_frame - _tapFrame > 30) TapButton(world, "Run");
         return;
@@ -110,98 +113,141 @@ void BotInput::Decide(engine::World& world) {
     _nav = engine::nav::NavMesh::Find(world);
     if (player->Health() <= 0.0f) return;
 
-    const glm::vec3 at = player->Position();
-    const engine::Transform& view = camera->GetTransform();
-    const glm::vec3 eye = view.Position();
-    const glm::vec3 look = glm::normalize(view.Forward());
-    const glm::vec3 forward = glm::normalize(Flat(look));
-    const float pitch = std::asin(std::clamp(look.y, -1.0f, 1.0f)) * kDegrees;
-    if (_log && player->Health() < _health) {
-        const combat::DamageInfo* blow = player->HasLastDamage() ? &player->LastDamage() : nullptr;
+    const Sight sight = See(*camera, *player);
+    NoteBlows(*player, sight.at);
+    Look(sight.eye, sight.at);
+    const WeaponCollectable* pickup = nullptr;
+    if (Fight(world, *player, sight, pickup)) return;
+    std::string_view doing = "walks to the finish";
+    if (!WalkOn(world, sight, pickup, doing)) return;
+    const glm::vec3 heading = Heading(sight.forward);  // the walk's, before a door turns it
+    KickDoorAhead(sight, heading, doing);
+    Note(doing, sight.at);
+    Unstick(sight, heading);
+}
+
+bool BotInput::WatchAdvertisement(engine::World& world) {
+    if (!engine::services::AdOverlay::AnyShowing()) return false;
+    const engine::services::AdOverlay* overlay = world.FindObjectOfType<engine::services::AdOverlay>();
+    if (!overlay || !overlay->IsShowing() || _tapHeld || _frame - _tapFrame <= kAdTapFrames) return true;
+    // A person lets a video play to its end before closing it, and goes back to it when asked
+    // whether to lose the reward; an interstitial is closed as soon as it can be.
+    const engine::ui::Button* button = nullptr;
+    if (overlay->ConfirmShown())
+        button = overlay->ResumeButton();
+    else if (overlay->CloseShown() && (overlay->Ended() || overlay->Kind() == engine::services::AdKind::Interstitial))
+        button = overlay->CloseButton();
+    if (button) Tap(*button);
+    return true;
+}
+
+BotInput::Sight BotInput::See(const engine::render::Camera& camera, const Player& player) const {
+    Sight sight;
+    sight.at = player.Position();
+    const engine::Transform& view = camera.GetTransform();
+    sight.eye = view.Position();
+    sight.look = glm::normalize(view.Forward());
+    sight.forward = glm::normalize(Flat(sight.look));
+    sight.pitch = std::asin(std::clamp(sight.look.y, -1.0f, 1.0f)) * kDegrees;
+    return sight;
+}
+
+void BotInput::NoteBlows(const Player& player, const glm::vec3& at) {
+    if (_log && player.Health() < _health) {
+        const combat::DamageInfo* blow = player.HasLastDamage() ? &player.LastDamage() : nullptr;
         const engine::Component* owner = blow ? blow->Owner.Get() : nullptr;
         const float d = owner ? glm::length(Flat(owner->GetTransform().Position() - at)) : -1.0f;
-        std::fprintf(stderr, "bot %5d hit: health %.0f by %s at %.1f m\n", _frame, player->Health(),
+        std::fprintf(stderr, "bot %5d hit: health %.0f by %s at %.1f m\n", _frame, player.Health(),
                      owner ? owner->GetObject().Name().c_str() : "?", d);
     }
-    _health = player->Health();
+    _health = player.Health();
+}
 
-    const Hand* hand = player->GetObject().GetComponent<Hand>();
+bool BotInput::Fight(engine::World& world, const Player& player, const Sight& sight, const WeaponCollectable*& pickup) {
+    const Hand* hand = player.GetObject().GetComponent<Hand>();
     const bool armed = hand && hand->CurrentItem();
-    Look(eye, at);
-
     // Bare feet are the last resort while a gun is on offer or lies near.
     if (!armed && _frame - _offerFrame > 60 && _frame % 10 == 0 && TapButton(world, "RandomWeapon")) {
         _offerFrame = _frame;
-        Note("takes the offered gun", at);
+        Note("takes the offered gun", sight.at);
     }
-    const WeaponCollectable* pickup = armed ? nullptr : NearestPickup(at);
+    pickup = armed ? nullptr : NearestPickup(sight.at);
     Foe* foe = Target(armed);
     if (foe && !armed && pickup && foe->distance > kCornered) foe = nullptr;
-    if (foe) {
-        if (armed)
-            FightArmed(*foe, hand->CurrentItem()->GetComponent<Weapon>(), at, eye, look, forward, pitch);
-        else
-            FightBare(*foe, at, forward);
-        _wantedToWalk = false;
-        _headwayFrame = _frame;
-        _headwayFrom = at;
-        return;
-    }
+    if (!foe) return false;
+    if (armed)
+        FightArmed(*foe, hand->CurrentItem()->GetComponent<Weapon>(), sight.at, sight.eye, sight.look, sight.forward, sight.pitch);
+    else
+        FightBare(*foe, sight.at, sight.forward);
+    _wantedToWalk = false;
+    _headwayFrame = _frame;
+    _headwayFrom = sight.at;
+    return true;
+}
 
+bool BotInput::WalkOn(engine::World& world, const Sight& sight, const WeaponCollectable* pickup, std::string_view& doing) {
     glm::vec3 goal = _finish;
-    std::string_view doing = "walks to the finish";
     if (pickup) {
         goal = pickup->GetTransform().Position();
         doing = "walks to a gun";
-    } else if (NextGoal(at, goal)) {
+    } else if (NextGoal(sight.at, goal)) {
         doing = "looks for foes";
     }
-    Pitch(pitch, 0.0f);
-    if (!WalkTo(world, at, forward, goal)) return;
-    const glm::vec3 heading = Flat(current.move.y * forward + current.move.x * glm::vec3(forward.z, 0.0f, -forward.x));
+    Pitch(sight.pitch, 0.0f);
+    return WalkTo(world, sight.at, sight.forward, goal);
+}
 
-    if (combat::Door* door = DoorAhead(at, glm::length(heading) > 0.01f ? heading : forward)) {
-        // Kick it square on, from a step in front of its middle.
-        const glm::vec3 middle = Flat(door->GetTransform().Position());
-        glm::vec3 normal = Flat(door->GetTransform().Forward());
-        normal = glm::length(normal) > 1e-3f ? glm::normalize(normal) : forward;
-        if (glm::dot(Flat(at) - middle, normal) < 0.0f) normal = -normal;
-        const glm::vec3 stand = middle + normal * 1.2f;
-        const glm::vec3 to = middle - Flat(at);
-        current.move = glm::vec2(0.0f);
-        doing = "kicks a door";
-        if (glm::length(Flat(stand - at)) > 0.25f) MoveWorld(forward, glm::normalize(Flat(stand - at)));
-        Face(forward, to);
-        if (glm::length(to) < Reach() - 0.3f && std::abs(Wrap(Yaw(to) - Yaw(forward))) < 25.0f) PressKick();
-        // A door that takes no harm has something in front of it: deal with that as with being stuck.
-        if (door != _door.Get() || door->Health() < _doorHealth) {
-            _door = door;
-            _doorHealth = door->Health();
-            _doorFrame = _frame;
-        } else if (_frame - _doorFrame > 150) {
-            _doorFrame = _frame;
-            _headwayFrame = _frame - kHeadwayFrames;
-            _headwayFrom = at;
-            _wantedToWalk = true;
-        }
+void BotInput::KickDoorAhead(const Sight& sight, const glm::vec3& heading, std::string_view& doing) {
+    const glm::vec3& at = sight.at;
+    const glm::vec3& forward = sight.forward;
+    combat::Door* door = DoorAhead(at, glm::length(heading) > 0.01f ? heading : forward);
+    if (!door) return;
+    // Kick it square on, from a step in front of its middle.
+    const glm::vec3 middle = Flat(door->GetTransform().Position());
+    glm::vec3 normal = Flat(door->GetTransform().Forward());
+    normal = glm::length(normal) > 1e-3f ? glm::normalize(normal) : forward;
+    if (glm::dot(Flat(at) - middle, normal) < 0.0f) normal = -normal;
+    const glm::vec3 stand = middle + normal * 1.2f;
+    const glm::vec3 to = middle - Flat(at);
+    current.move = glm::vec2(0.0f);
+    doing = "kicks a door";
+    if (glm::length(Flat(stand - at)) > 0.25f) MoveWorld(forward, glm::normalize(Flat(stand - at)));
+    Face(forward, to);
+    if (glm::length(to) < Reach() - 0.3f && std::abs(Wrap(Yaw(to) - Yaw(forward))) < 25.0f) PressKick();
+    // A door that takes no harm has something in front of it: deal with that as with being stuck.
+    if (door != _door.Get() || door->Health() < _doorHealth) {
+        _door = door;
+        _doorHealth = door->Health();
+        _doorFrame = _frame;
+    } else if (_frame - _doorFrame > 150) {
+        _doorFrame = _frame;
+        _headwayFrame = _frame - kHeadwayFrames;
+        _headwayFrom = at;
+        _wantedToWalk = true;
     }
+}
 
-    Note(doing, at);
+glm::vec3 BotInput::Heading(const glm::vec3& forward) const {
+    return Flat(current.move.y * forward + current.move.x * glm::vec3(forward.z, 0.0f, -forward.x));
+}
+
+void BotInput::Unstick(const Sight& sight, const glm::vec3& heading) {
+    const glm::vec3& at = sight.at;
     // No headway for a while: every other time look down and kick the thing in the way (a crate
     // is lower than the eye), else walk off to the freest side for a moment.
     if (_frame < _stuckUntil) {
         if (_stuckCount % 2 == 1) {
-            Pitch(pitch, -40.0f);
+            Pitch(sight.pitch, -40.0f);
             current.move = glm::vec2(0.0f, 0.2f);
         } else {
-            MoveWorld(forward, _stuckWay);
+            MoveWorld(sight.forward, _stuckWay);
         }
         PressKick();
         return;
     }
     if (_frame - _headwayFrame >= kHeadwayFrames) {
         if (_wantedToWalk && glm::length(Flat(at - _headwayFrom)) < kHeadway) {
-            const glm::vec3 h = glm::length(heading) > 0.01f ? glm::normalize(heading) : forward;
+            const glm::vec3 h = glm::length(heading) > 0.01f ? glm::normalize(heading) : sight.forward;
             _stuckUntil = _frame + kSidestepFrames;
             _side = -_side;
             _stuckWay = FreeWay(at, h);
@@ -249,15 +295,19 @@ bool BotInput::TapButton(engine::World& world, std::string_view name) {
     world.FindObjectsOfType(_buttons);
     for (engine::ui::Button* button : _buttons) {
         if (button->GetObject().Name() != name || !button->GetObject().ActiveInHierarchy()) continue;
-        const auto* rect = button->GetObject().GetComponent<engine::ui::RectTransform>();
-        if (!rect) continue;
-        _tapAt = rect->ScreenRect().Center();
-        _screen.PushTouch(true, _tapAt, 7);
-        _tapHeld = true;
-        _tapFrame = _frame;
-        return true;
+        if (Tap(*button)) return true;
     }
     return false;
+}
+
+bool BotInput::Tap(const engine::ui::Button& button) {
+    const auto* rect = button.GetObject().GetComponent<engine::ui::RectTransform>();
+    if (!rect) return false;
+    _tapAt = rect->ScreenRect().Center();
+    _screen.PushTouch(true, _tapAt, 7);
+    _tapHeld = true;
+    _tapFrame = _frame;
+    return true;
 }
 
 void BotInput::Gather(engine::World& world) {

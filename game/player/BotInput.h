@@ -5,6 +5,7 @@
 // looks at the world as a player sees it (the level's rooms and finish, the enemies in its line
 // of sight and where it last saw the others, doors in its way, guns lying about, the buttons on
 // screen) and sets this frame's actions:
+//   an advertisement lets a video play to its end, then taps its close button
 //   before the run   taps the start screen's run button
 //   bare-footed      takes the gun offered on screen, or walks to a gun lying near
 //   a foe in sight   with a gun: aims at it and lets the gun fire, backing away from fists and
@@ -33,6 +34,9 @@
 
 namespace engine {
 class World;
+namespace render {
+class Camera;
+}
 namespace anim {
 class Animator;
 }
@@ -46,6 +50,7 @@ class NavMesh;
 
 namespace game::player {
 
+class Player;
 class Weapon;
 
 class BotInput final : public ActionFrameInput {
@@ -76,8 +81,28 @@ private:
         bool visited = false;
     };
 
+    // Where the player stands and looks this frame.
+    struct Sight {
+        glm::vec3 at{0.0f};
+        glm::vec3 eye{0.0f};
+        glm::vec3 look{0.0f, 0.0f, 1.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};  // the look, level
+        float pitch = 0.0f;                     // degrees above the horizon
+    };
+
     void OnRun() { _running = true; }
+    // The phases of a frame's decision, in order. Each returning true ends the frame's decision.
+    bool WatchAdvertisement(engine::World& world);
+    Sight See(const engine::render::Camera& camera, const Player& player) const;
+    void NoteBlows(const Player& player, const glm::vec3& at);
+    bool Fight(engine::World& world, const Player& player, const Sight& sight, const WeaponCollectable*& pickup);
+    bool WalkOn(engine::World& world, const Sight& sight, const WeaponCollectable* pickup, std::string_view& doing);
+    void KickDoorAhead(const Sight& sight, const glm::vec3& heading, std::string_view& doing);
+    void Unstick(const Sight& sight, const glm::vec3& heading);
+
+    glm::vec3 Heading(const glm::vec3& forward) const;  // where this frame's move goes, in the world
     bool TapButton(engine::World& world, std::string_view name);
+    bool Tap(const engine::ui::Button& button);
     void Gather(engine::World& world);
     void Look(const glm::vec3& eye, const glm::vec3& at);
     Foe* Target(bool armed);

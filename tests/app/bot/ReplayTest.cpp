@@ -79,7 +79,7 @@ TEST(Replay, RefusesWhatDoesNotFitAndSaysWhereItParts) {
     ASSERT_EQ(recorded.code, 0) << recorded.log;
     const std::vector<std::string> lines = Lines(original);
     ASSERT_GE(lines.size(), 200u);
-    ASSERT_EQ(lines[0], R"({"recording": 2, "seed": 3, "level": 1})");
+    ASSERT_EQ(lines[0], R"({"recording": 2, "seed": 3, "level": 1, "ads": "watch", "window": [1280, 720]})");
     ASSERT_EQ(lines[1].rfind(R"({"frame": 0, "hash": ")", 0), 0u) << lines[1];
     // The line of game frame 120, and a line that comes well after any start-up tap.
     std::size_t at = 0;
@@ -104,6 +104,10 @@ TEST(Replay, RefusesWhatDoesNotFitAndSaysWhereItParts) {
         {"a walk faster than the stick", static_cast<int>(at), "[120, 5, 0, 0, 0, 0, []]", 2, "frame 120: move x: expected a number from -1 to 1, got '5'"},
         {"a kick that is not a press", static_cast<int>(at), "[120, 0, 0, 0, 0, 2, []]", 2, "frame 120: kick: expected a whole number from 0 to 1, got '2'"},
         {"a touch off any screen", static_cast<int>(at), "[120, 0, 0, 0, 0, 0, [[1, 1e9, 3]]]", 2, "frame 120: touch x: expected a number from -16384 to 16384, got '1000000000.0'"},
+        {"an unknown kind of advertisement", 0, R"({"recording": 2, "seed": 3, "level": 1, "ads": "banner"})", 2,
+         "ads: expected \"overlay\", \"watch\", \"skip\" or \"none\", got \"banner\""},
+        {"a window too small", 0, R"({"recording": 2, "seed": 3, "level": 1, "window": [1280, 7]})", 2,
+         "window height: expected a whole number from 64 to 16384, got '7'"},
         {"a damaged hash", 1, R"({"frame": 0, "hash": "xyz"})", 2, "hash \"xyz\": expected 16 hex digits"},
         {"a different walk", static_cast<int>(at), "[120, -1, 0, 3, 0, 0, []]", 1, "parts from its recording at frame 150"},
     };
