@@ -36,19 +36,17 @@ ClipRef AudioLibrary::LoadFile(const std::filesystem::path& file) {
 }
 
 AudioLibrary::~AudioLibrary() {
-    if (_preparing.joinable()) {
-        _preparing.request_stop();
-        _preparing.join();
-    }
+    _stopPreparing = true;
+    if (_preparing.joinable()) _preparing.join();
 }
 
 void AudioLibrary::PrepareInBackground() {
     if (_preparing.joinable()) _preparing.join();
     std::vector<ClipRef> clips;
     for (const auto& [name, clip] : _clips) clips.push_back(clip);
-    _preparing = std::jthread([clips = std::move(clips)](std::stop_token stop) {
+    _preparing = std::thread([this, clips = std::move(clips)] {
         for (const ClipRef& clip : clips) {
-            if (stop.stop_requested()) return;
+            if (_stopPreparing) return;
             clip->Prepare();
         }
     });

@@ -9,6 +9,7 @@
 // background thread after PrepareInBackground() (what a game with a sound device wants).
 #include "engine/audio/AudioClip.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -43,7 +44,8 @@ public:
 
 private:
     std::map<std::string, ClipRef, std::less<>> _clips;
-    std::jthread _preparing;
+    std::thread _preparing;
+    std::atomic<bool> _stopPreparing{false};
 };
 
 }  // namespace engine::audio

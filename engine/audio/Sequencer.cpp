@@ -3,7 +3,7 @@
 #include "engine/audio/EffectSynth.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -48,7 +48,9 @@ std::vector<float> Sequencer::Render(const MusicSequence& sequence, int sampleRa
     for (const SequenceTrack& track : sequence.tracks) {
         const EffectLayer& instrument = sequence.instruments.at(static_cast<std::size_t>(track.instrument));
         for (const SequenceNote& note : track.notes) {
-            auto key = std::make_tuple(track.instrument, std::bit_cast<std::uint32_t>(note.frequency), note.length);
+            std::uint32_t pitch = 0;
+            std::memcpy(&pitch, &note.frequency, sizeof pitch);
+            auto key = std::make_tuple(track.instrument, pitch, note.length);
             auto found = rendered.find(key);
             if (found == rendered.end()) {
                 const EffectLayer layer = NoteLayer(instrument, note, stepLength);

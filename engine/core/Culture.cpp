@@ -1,10 +1,11 @@
 #include "engine/core/Culture.h"
 
+#include "engine/core/FloatChars.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -166,14 +167,14 @@ std::string Culture::FormatFloat(float value) const {
     if (std::signbit(value)) out += '-';
     // Shortest round-trip digits in scientific form: d[.ddd]e±XX.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view text(buffer, WriteShortestScientific(std::fabs(value), buffer, sizeof buffer));
     const std::size_t e = text.find('e');
     std::string digits;
     for (char c : text.substr(0, e))
         if (c != '.') digits += c;
     int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    for (std::size_t i = e + 2; i < text.size(); ++i) exponent = exponent * 10 + (text[i] - '0');
+    if (text[e + 1] == '-') exponent = -exponent;
     const int count = static_cast<int>(digits.size());
 
     if (exponent >= -4 && exponent < 7) {
@@ -209,7 +210,7 @@ std::optional<float> Culture::ParseFloat(std::string_view text) const {
     if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<float>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
 
-    // Validate the culture's grammar here and hand from_chars a plain C-locale number.
+    // Validate the culture's grammar here and hand ReadFloat a plain C-locale number.
     std::string plain;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -236,10 +237,7 @@ std::optional<float> Culture::ParseFloat(std::string_view text) const {
     }
     if (i != text.size()) return std::nullopt;
 
-    float value = 0.0f;
-    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (result.ec != std::errc{} || result.ptr != plain.data() + plain.size()) return std::nullopt;
-    return value;
+    return ReadFloat(plain);
 }
 
 // --- Dates -----------------------------------------------------------------------------------

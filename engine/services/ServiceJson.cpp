@@ -1,6 +1,6 @@
 #include "engine/services/ServiceJson.h"
 
-#include <fmt/format.h>
+#include "engine/core/FloatChars.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,12 +14,9 @@ nlohmann::ordered_json ToJson(const ServiceValue& value) {
     if (const auto* s = std::get_if<std::string>(&data)) return *s;
     if (const auto* f = std::get_if<float>(&data)) {
         if (!std::isfinite(*f)) return nullptr;
-        // The float's shortest digits, read back as the double they name (fmt and strtod rather
-        // than to_chars/from_chars: the web build's C++ library has no floating-point charconv).
-        // The game never changes the C locale, so strtod reads the '.' fmt writes.
+        // The float's shortest digits read as a double, so the JSON shows 0.1 and not 0.100000001.
         char digits[32];
-        const auto written = fmt::format_to_n(digits, sizeof digits - 1, "{}", *f);
-        *written.out = '\0';
+        digits[WriteShortestScientific(*f, digits, sizeof digits - 1)] = '\0';
         return std::strtod(digits, nullptr);
     }
     return nullptr;

@@ -1,10 +1,10 @@
 #include "engine/ui/ValueLabel.h"
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace engine::ui {
 
@@ -12,9 +12,7 @@ void ValueLabel::SetValue(float v) {
     _value = v;
     // Room for any float in fixed notation with kMaxDecimals digits after the point.
     char digits[64];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, std::clamp(_decimals, 0, kMaxDecimals));
-    Show(std::string_view(digits, result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - digits) : 0));
+    Show(std::string_view(digits, WriteFixed(v, std::clamp(_decimals, 0, kMaxDecimals), digits, sizeof digits)));
 }
 
 void ValueLabel::SetOn(bool on) { Show(on ? _onText : _offText); }
