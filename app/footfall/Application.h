@@ -28,7 +28,7 @@ public:
     virtual void AtExit() {}
 };
 
-// Returns the process exit code: 0 after the requested frames or a quit, non-zero with a message
+// Runs a GameRun from start to finish. Returns the process exit code: 0 after the requested frames or a quit, non-zero with a message
 // on stderr for bad content or a scene that cannot start.
 int RunGame(const Options& options, FrameScript* script = nullptr);
 
