@@ -26,6 +26,23 @@ function(footfall_module)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE footfall_options)
 endfunction()
 
+# footfall_platform_sources(<list variable>)
+# In the web build, each web/X.cpp beside a module's sources takes the place of its X.cpp (the
+# desktop's take on that platform piece) and web-only ones are added; elsewhere web/ is left out.
+function(footfall_platform_sources var)
+  if(NOT EMSCRIPTEN)
+    return()
+  endif()
+  set(sources ${${var}})
+  file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
+  foreach(web_source ${web_sources})
+    get_filename_component(name ${web_source} NAME)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endforeach()
+  list(APPEND sources ${web_sources})
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()
+
 # footfall_test(NAME <target> SOURCES ... [DEPS ...])
 # A GoogleTest executable registered with CTest as one test.
 function(footfall_test)

@@ -35,20 +35,14 @@ ClipRef AudioLibrary::LoadFile(const std::filesystem::path& file) {
     return clip;
 }
 
-AudioLibrary::~AudioLibrary() {
-    _stopPreparing = true;
-    if (_preparing.joinable()) _preparing.join();
-}
+AudioLibrary::~AudioLibrary() { _preparing.Stop(); }
 
 void AudioLibrary::PrepareInBackground() {
-    if (_preparing.joinable()) _preparing.join();
     std::vector<ClipRef> clips;
     for (const auto& [name, clip] : _clips) clips.push_back(clip);
-    _preparing = std::thread([this, clips = std::move(clips)] {
-        for (const ClipRef& clip : clips) {
-            if (_stopPreparing) return;
-            clip->Prepare();
-        }
+    _preparing.Start([clips = std::move(clips), next = std::size_t{0}]() mutable {
+        if (next < clips.size()) clips[next++]->Prepare();
+        return next < clips.size();
     });
 }
 

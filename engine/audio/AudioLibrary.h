@@ -5,16 +5,15 @@
 //
 // Loading a folder is all or nothing: a bad description throws data::ContentError (file, JSON
 // pointer, line) and the library keeps exactly the clips it had before the call. Loading reads and
-// checks the descriptions only; each clip is synthesised at its first use, or ahead of it on a
-// background thread after PrepareInBackground() (what a game with a sound device wants).
+// checks the descriptions only; each clip is synthesised at its first use, or ahead of it in the
+// background after PrepareInBackground() (what a game with a sound device wants).
 #include "engine/audio/AudioClip.h"
+#include "engine/core/BackgroundWork.h"
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace engine::audio {
@@ -29,8 +28,8 @@ public:
     // One description; replaces a clip of the same name.
     ClipRef LoadFile(const std::filesystem::path& file);
     void Add(ClipRef clip);
-    // Synthesises every clip loaded so far on a background thread, in name order; a clip used
-    // before its turn is made by its user (once). The thread ends with the process's library.
+    // Synthesises every clip loaded so far in the background (BackgroundWork), in name order; a
+    // clip used before its turn is made by its user (once). The work ends with the library.
     void PrepareInBackground();
     ~AudioLibrary();
 
@@ -44,8 +43,7 @@ public:
 
 private:
     std::map<std::string, ClipRef, std::less<>> _clips;
-    std::thread _preparing;
-    std::atomic<bool> _stopPreparing{false};
+    engine::BackgroundWork _preparing;
 };
 
 }  // namespace engine::audio

@@ -1,5 +1,6 @@
 #include "engine/audio/SdlMixerBackend.h"
 
+#include "engine/audio/AlsaMessages.h"
 #include "engine/audio/Spatial.h"
 #include "engine/core/Log.h"
 
@@ -7,7 +8,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -16,18 +16,6 @@ namespace engine::audio {
 namespace {
 bool g_open = false;
 
-extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA writes its probing (no card 0, unknown PCM) straight to stderr; the game says what matters
-// in its own one line. The library is asked for by name because SDL loads it itself, if at all.
-void QuietAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!alsa) alsa = ::dlopen("libasound.so.2", RTLD_LAZY);
-    if (!alsa) return;
-    if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
-    // Left loaded: the handler must stay in place while SDL uses the library.
-}
 }  // namespace
 
 struct SdlMixerBackend::Impl {
@@ -121,7 +109,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(int voices, std::string& 
         error = "the sound device is already open";
         return nullptr;
     }
-    QuietAlsa();
+    SilenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
