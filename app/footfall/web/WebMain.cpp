@@ -46,6 +46,7 @@ std::vector<std::string> QueryWords() {
 }
 
 std::unique_ptr<footfall::GameRun> g_run;
+bool g_headless = false;
 
 void End(int code) {
     std::fflush(stdout);
@@ -64,7 +65,10 @@ void OneFrame() {
     const auto now = Clock::now();
     if (fps > 0 && now - last < std::chrono::duration<double>(0.9 / fps)) return;
     last = now;
-    const bool more = g_run->Frame();
+    // A headless run (?headless=1: a bot's or a replay's check) draws nothing, so an animation
+    // frame runs as many of its fixed steps as fit in it.
+    bool more = g_run->Frame();
+    while (more && g_headless && Clock::now() - now < std::chrono::milliseconds(12)) more = g_run->Frame();
     engine::BackgroundWork::RunSteps(kBackgroundSeconds);
     if (more) return;
     emscripten_cancel_main_loop();
@@ -86,6 +90,7 @@ int main() {
         End(*code);
         return *code;
     }
+    g_headless = options.headless;
     footfall::GameRun::Platform platform;
     platform.pacedOutside = true;
     int code = 0;
