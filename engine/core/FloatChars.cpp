@@ -28,7 +28,10 @@ std::size_t WriteFixed(float value, int decimals, char* out, std::size_t size) {
     return length > 0 && static_cast<std::size_t>(length) < size ? static_cast<std::size_t>(length) : 0;
 }
 
-std::optional<float> ReadFloat(std::string_view text) {
+namespace {
+
+template <typename Real>
+std::optional<Real> ReadReal(std::string_view text, Real (*parse)(const char*, char**)) {
     std::size_t i = 0;
     if (i < text.size() && text[i] == '-') ++i;
     bool nonZero = false;
@@ -55,7 +58,7 @@ std::optional<float> ReadFloat(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
 
-    // strtof reads a terminated string: short texts from the stack, long ones copied.
+    // strtof and strtod read a terminated string: short texts from the stack, long ones copied.
     char small[64];
     std::string large;
     const char* terminated = small;
@@ -66,9 +69,15 @@ std::optional<float> ReadFloat(std::string_view text) {
         large.assign(text);
         terminated = large.c_str();
     }
-    const float value = std::strtof(terminated, nullptr);
-    if (std::isinf(value) || (value == 0.0f && nonZero)) return std::nullopt;
+    const Real value = parse(terminated, nullptr);
+    if (std::isinf(value) || (value == 0 && nonZero)) return std::nullopt;
     return value;
 }
+
+}  // namespace
+
+std::optional<float> ReadFloat(std::string_view text) { return ReadReal<float>(text, &std::strtof); }
+
+std::optional<double> ReadDouble(std::string_view text) { return ReadReal<double>(text, &std::strtod); }
 
 }  // namespace engine

@@ -21,5 +21,7 @@ std::size_t WriteFixed(float value, int decimals, char* out, std::size_t size);
 // ("e-3"), read as the nearest float; nullopt for any other text and for a value beyond float's
 // range (an overflow, or a non-zero number that would read as zero).
 std::optional<float> ReadFloat(std::string_view text);
+// The same for a double.
+std::optional<double> ReadDouble(std::string_view text);
 
 }  // namespace engine

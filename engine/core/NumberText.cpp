@@ -1,5 +1,7 @@
 #include "engine/core/NumberText.h"
 
+#include "engine/core/FloatChars.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -23,13 +25,12 @@ bool Digits(std::string_view text) {
     return true;
 }
 
-// A finite number in plain decimal, the whole text. from_chars alone would take "inf", "nan"
-// and "infinity"; a number starts with a digit, a '-' or a '.'.
+// A finite number in plain decimal, the whole text (never "inf" or "nan").
 bool Finite(std::string_view text, double& value) {
-    if (text.empty() || !(text.front() == '-' || text.front() == '.' || (text.front() >= '0' && text.front() <= '9')))
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    const std::optional<double> read = ReadDouble(text);
+    if (!read) return false;
+    value = *read;
+    return true;
 }
 
 std::string RealExpected(std::string_view text, double min, double max) {
