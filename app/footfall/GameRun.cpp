@@ -32,7 +32,7 @@
 #include "engine/ui/NoticeOverlay.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/DataFolderLock.h"
-#include "engine/store/SqliteStore.h"
+#include "engine/store/PlatformStore.h"
 #include "engine/store/Store.h"
 
 #include <chrono>
@@ -135,7 +135,7 @@ struct GameRun::State {
     fs::path content;
     fs::path dataFolder;
     std::optional<engine::store::DataFolderLock::Result> folderLock;
-    std::unique_ptr<engine::store::SqliteStore> store;
+    std::unique_ptr<engine::store::PlatformStore> store;
     std::unique_ptr<engine::store::Store::Scope> storeScope;
     std::unique_ptr<engine::render::Window> window;
     std::unique_ptr<engine::render::RenderBackend> backend;
@@ -218,8 +218,8 @@ std::optional<int> GameRun::State::Open() {
     if (folderLock->outcome == engine::store::DataFolderLock::Outcome::Unavailable)
         engine::Log().warn("Data folder: {}; running without the lock that keeps a second game off this folder",
                            folderLock->error);
-    store = std::make_unique<engine::store::SqliteStore>(engine::store::DataFolder::StoreFile(dataFolder));
-    storeScope = std::make_unique<engine::store::Store::Scope>(*store);
+    store = engine::store::PlatformStore::Open(dataFolder);
+    storeScope = std::make_unique<engine::store::Store::Scope>(store->Store());
 
     if (options.seed) engine::Random::Global().Seed(*options.seed);
     const char* cultureEnv = std::getenv("FOOTFALL_CULTURE");

@@ -10,6 +10,7 @@ public:
     explicit DesktopStore(const std::filesystem::path& dataFolder) : _store(DataFolder::StoreFile(dataFolder)) {}
     KeyValueStore& Store() override { return _store; }
     const StoreOpenReport& Report() const override { return _store.Report(); }
+    bool Flush() override { return _store.Flush(); }
 
 private:
     SqliteStore _store;

@@ -21,6 +21,9 @@ public:
     virtual ~PlatformStore() = default;
     virtual KeyValueStore& Store() = 0;
     virtual const StoreOpenReport& Report() const = 0;
+    // Tries once more to save what a failed write left in memory (see SqliteStore::Flush); false
+    // while it is still not saved.
+    virtual bool Flush() = 0;
 };
 
 }  // namespace engine::store

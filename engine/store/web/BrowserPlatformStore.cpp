@@ -12,6 +12,7 @@ public:
         : _storage(dataFolder, BrowserFolderPersistence::PageFolder()) {}
     KeyValueStore& Store() override { return _storage.Store(); }
     const StoreOpenReport& Report() const override { return _storage.Report(); }
+    bool Flush() override { return _storage.Flush(); }
 
 private:
     WebStorage _storage;

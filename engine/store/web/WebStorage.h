@@ -30,6 +30,12 @@ public:
     const StoreOpenReport& Report() const { return _sqlite.Report(); }
     // The SQLite file holds every value assigned (none waits in an open group or for a retry).
     bool Saved() const { return _sqlite.Saved(); }
+    // The store's last try at a failed save; the folder is saved after it.
+    bool Flush() {
+        const bool saved = _sqlite.Flush();
+        _folder.Changed();
+        return saved;
+    }
 
 private:
     // Writes through to the SQLite store, then marks the folder changed.
