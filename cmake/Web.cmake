@@ -7,8 +7,11 @@ set(FOOTFALL_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # and wasm's own exceptions cost nothing until one is thrown.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-# A coroutine's symmetric transfer (an await_suspend that returns the next handle) is a tail call.
-add_compile_options(-mtail-call)
+# A coroutine's symmetric transfer (an await_suspend that returns the next handle) is a tail call,
+# which wasm has only with its tail-call feature. Other calls stay ordinary calls: clang 14 also
+# turns the this-adjusting thunks of multiple inheritance into tail calls, and a tail call frees the
+# frame that holds a by-value argument's copy (a string_view reached the callee empty).
+add_compile_options(-mtail-call -fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
 # libc++ 14 has coroutines only under std::experimental.
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web/include)
