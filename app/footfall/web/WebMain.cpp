@@ -18,16 +18,16 @@
 namespace {
 
 // The query string as command-line words, "--key=value" each, in their order: how many, then
-// each one's UTF-8 length and text.
-EM_JS(int, FootfallQueryWordCount, (), { return Array.from(new URLSearchParams(location.search)).length; });
-EM_JS(int, FootfallQueryWordSize, (int i), {
-    const [key, value] = Array.from(new URLSearchParams(location.search))[i];
-    return lengthBytesUTF8("--" + key + "=" + value);
+// each one's UTF-8 length and text. Keys the page's own scripts read (Module.footfallPageKeys,
+// such as "remote-config") are theirs and left out.
+EM_JS(int, FootfallQueryWordCount, (), {
+    const own = Module.footfallPageKeys || [];
+    Module.footfallWords = Array.from(new URLSearchParams(location.search))
+        .filter(([key]) => !own.includes(key)).map(([key, value]) => "--" + key + "=" + value);
+    return Module.footfallWords.length;
 });
-EM_JS(void, FootfallQueryWord, (int i, char* out, int size), {
-    const [key, value] = Array.from(new URLSearchParams(location.search))[i];
-    stringToUTF8("--" + key + "=" + value, out, size);
-});
+EM_JS(int, FootfallQueryWordSize, (int i), { return lengthBytesUTF8(Module.footfallWords[i]); });
+EM_JS(void, FootfallQueryWord, (int i, char* out, int size), { stringToUTF8(Module.footfallWords[i], out, size); });
 
 // Tells the page the run is over and how.
 EM_JS(void, FootfallRunEnded, (int code), {
