@@ -142,15 +142,16 @@ struct GameRun::State {
     std::unique_ptr<engine::input::EventSource> events;
     std::unique_ptr<engine::input::InjectedEventSource> screen;
     std::unique_ptr<engine::input::InputSystem> input;
-    std::unique_ptr<PlayDriver> driver;
-    std::unique_ptr<BothScripts> both;
-    FrameScript* script = nullptr;
     std::unique_ptr<ScreenAttachment> screenAttachment;
     std::unique_ptr<engine::services::ScriptedAds> scriptedAds;
     std::unique_ptr<engine::services::PlatformServices> services;
     std::unique_ptr<engine::services::StringTables> strings;
     std::unique_ptr<engine::services::Services::LocalizationScope> stringsScope;
     std::unique_ptr<engine::World> world;
+    // The driver's report listens to the run's notifications: made after the world, gone before it.
+    std::unique_ptr<PlayDriver> driver;
+    std::unique_ptr<BothScripts> both;
+    FrameScript* script = nullptr;
     std::unique_ptr<game::GameHost> host;
     std::unique_ptr<engine::render::RenderSystem> renderer;
     std::unique_ptr<UiOverlay> overlay;
@@ -269,26 +270,7 @@ std::optional<int> GameRun::State::Open() {
     // Advertisements on the desktop overlay in a window, scripted without one or when asked; a
     // replay of a play recorded with the overlay shows it too, window or not.
     const bool overlayAds = recording ? recording->ads == Recording::kOverlayAds : window && !options.ads;
-    if (driven) {
-        PlayDriver::Settings play;
-        play.level = *options.level;
-        play.seed = *options.seed;
-        play.ads = overlayAds ? Recording::kOverlayAds : options.ads.value_or("watch");
-        play.windowWidth = options.windowWidth;
-        play.windowHeight = options.windowHeight;
-        play.limit = options.botLimit.value_or(0.0f);
-        play.replay = recording ? &*recording : nullptr;
-        if (options.record) play.record = *options.record;
-        try {
-            driver = std::make_unique<PlayDriver>(play, *screen);
-        } catch (const std::exception& e) {
-            return Fail(e.what());
-        }
-    }
-    both = std::make_unique<BothScripts>(givenScript, driver.get());
-    script = driver ? both.get() : givenScript;
     screenAttachment = std::make_unique<ScreenAttachment>(window.get());
-    game::ui::FPSFrame::ShowAlways(options.fps);
 
     // Services outlive the world: their notifications have subscribers in it. Without a window
     // nobody could close an advertisement, so headless runs script theirs.
@@ -311,6 +293,25 @@ std::optional<int> GameRun::State::Open() {
     stringsScope = std::make_unique<engine::services::Services::LocalizationScope>(strings.get());
 
     world = std::make_unique<engine::World>();
+    game::ui::FPSFrame::ShowAlways(options.fps);  // the run's, so with its world
+    if (driven) {
+        PlayDriver::Settings play;
+        play.level = *options.level;
+        play.seed = *options.seed;
+        play.ads = overlayAds ? Recording::kOverlayAds : options.ads.value_or("watch");
+        play.windowWidth = options.windowWidth;
+        play.windowHeight = options.windowHeight;
+        play.limit = options.botLimit.value_or(0.0f);
+        play.replay = recording ? &*recording : nullptr;
+        if (options.record) play.record = *options.record;
+        try {
+            driver = std::make_unique<PlayDriver>(play, *screen);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+    }
+    both = std::make_unique<BothScripts>(givenScript, driver.get());
+    script = driver ? both.get() : givenScript;
     world->AddSystem(input.get());
     world->AddSystem(&services->Pump());
     try {

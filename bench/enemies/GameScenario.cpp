@@ -108,7 +108,6 @@ GameScenario::GameScenario(const BenchLevel& level, bench_physics::ScenarioSize 
 GameScenario::~GameScenario() {
     _s->world.RemoveSystem(&_s->end);
     _s->host.reset();
-    game::core::PoolStorage::ResetForTests();
 }
 
 int GameScenario::BulletsInFlight() const {

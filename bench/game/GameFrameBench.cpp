@@ -13,7 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/options/OptionsManager.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,9 +96,9 @@ void BM_GameFrame(benchmark::State& state) {
         options.frames = 200 + kWarmFrames + kTimedFrames;  // the start-up and the loader come first
         options.ads = "none";
         TimingScript script(scale);
-        test::ResetGameState();
+        test::SeedGameRandom();
         const int code = footfall::RunGame(options, &script);
-        test::ResetGameState();
+        test::SeedGameRandom();
         std::filesystem::remove_all(data);
         if (code != 0 || script.wall.size() < kTimedFrames / 2) {
             state.SkipWithError("the game did not run its level in a window (no display?)");

@@ -111,7 +111,8 @@ private:
 };
 
 // RAII subscription: removes its one occurrence when reset or destroyed.
-// The notification must outlive the subscription (true for static managers' notifications).
+// The notification must outlive the subscription: a run's notifications (World::RunState) go
+// with its world, after its objects, so a holder that is not a component must go before the world.
 class Subscription {
 public:
     Subscription() = default;

@@ -27,6 +27,7 @@ World::World()
     _deferredObjects.reserve(64);
     _deferredComponents.reserve(64);
     _zombieObjects.reserve(64);
+    MakeRunStates();
 }
 
 World::~World() {
@@ -40,7 +41,41 @@ World::~World() {
     systems.swap(_systems);
     for (WorldSystem* s : systems) s->_world = nullptr;
     for (WorldSystem* s : systems) s->WorldDestroyed();
+    DestroyRunStates();
     if (g_current == this) g_current = _previousCurrent;
+}
+
+std::vector<World::RunStateMaker>& World::RunStateMakers() {
+    static std::vector<RunStateMaker> makers;
+    return makers;
+}
+
+std::size_t World::RegisterRunState(RunStateMaker make) {
+    RunStateMakers().push_back(make);
+    return RunStateMakers().size() - 1;
+}
+
+void World::MakeRunStates() {
+    const auto& makers = RunStateMakers();
+    _runStates.resize(makers.size());
+    _runStateOrder.reserve(makers.size());
+    for (std::size_t slot = 0; slot < makers.size(); ++slot) AddRunState(slot, makers[slot]());
+}
+
+World::RunStateBase& World::AddRunState(std::size_t slot, std::unique_ptr<RunStateBase> state) {
+    if (slot >= _runStates.size()) _runStates.resize(slot + 1);
+    _runStates[slot] = std::move(state);
+    _runStateOrder.push_back(slot);
+    return *_runStates[slot];
+}
+
+void World::DestroyRunStates() {
+    // Newest first, the reverse of their making.
+    while (!_runStateOrder.empty()) {
+        const std::size_t slot = _runStateOrder.back();
+        _runStateOrder.pop_back();
+        _runStates[slot].reset();
+    }
 }
 
 World* World::Current() { return g_current; }

@@ -100,10 +100,42 @@ public:
     void AddSystem(WorldSystem* system);
     void RemoveSystem(WorldSystem* system);
 
+    // State of the code above the engine that lasts one run: one T per world, default-made with
+    // the world (every type the program asks for, so that a first use in play allocates nothing)
+    // and destroyed with it after its objects, whose destroy hooks may still leave notifications
+    // kept there. A new world is a fresh run.
+    template <class T>
+    T& RunState() {
+        const std::size_t slot = kRunStateSlot<T>;
+        if (slot < _runStates.size() && _runStates[slot]) return static_cast<RunStateBox<T>&>(*_runStates[slot]).value;
+        return static_cast<RunStateBox<T>&>(AddRunState(slot, MakeRunState<T>())).value;
+    }
+
     std::size_t ObjectCount() const { return _liveObjects; }
     std::size_t HookCount(int slot) const;  // 0 physics step, 1 update, 2 late update
 
 private:
+    struct RunStateBase {
+        virtual ~RunStateBase() = default;
+    };
+    template <class T>
+    struct RunStateBox final : RunStateBase {
+        T value{};
+    };
+    using RunStateMaker = std::unique_ptr<RunStateBase> (*)();
+    template <class T>
+    static std::unique_ptr<RunStateBase> MakeRunState() {
+        return std::make_unique<RunStateBox<T>>();
+    }
+    // Each type's slot, taken when the program starts.
+    static std::size_t RegisterRunState(RunStateMaker make);
+    static std::vector<RunStateMaker>& RunStateMakers();
+    template <class T>
+    static inline const std::size_t kRunStateSlot = RegisterRunState(&MakeRunState<T>);
+    RunStateBase& AddRunState(std::size_t slot, std::unique_ptr<RunStateBase> state);
+    void MakeRunStates();
+    void DestroyRunStates();
+
     friend class Object;
     friend class Component;
     friend class Transform;
@@ -152,6 +184,8 @@ private:
     int _batchDepth = 0;
     std::vector<WorldSystem*> _systems;
     World* _previousCurrent = nullptr;
+    std::vector<std::unique_ptr<RunStateBase>> _runStates;  // by slot
+    std::vector<std::size_t> _runStateOrder;                // slots in order of making
 };
 
 }  // namespace engine

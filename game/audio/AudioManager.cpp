@@ -4,9 +4,6 @@
 
 namespace game::audio {
 
-engine::Ref<engine::audio::AudioSource> AudioManager::SoundAudioSource;
-engine::Ref<engine::audio::AudioSource> AudioManager::MusicAudioSource;
-
 void AudioManager::Init(engine::Ref<engine::audio::AudioSource> sound, engine::Ref<engine::audio::AudioSource> music) {
     SoundAudioSource = sound;
     MusicAudioSource = music;
@@ -25,9 +22,5 @@ void AudioManager::PlayClipAtPoint(const engine::audio::ClipRef& clip, const glm
     engine::audio::AudioSource::PlayClipAtPoint(clip, position, volume);
 }
 
-void AudioManager::ResetForTests() {
-    SoundAudioSource = nullptr;
-    MusicAudioSource = nullptr;
-}
 
 }  // namespace game::audio

@@ -1,7 +1,7 @@
 #pragma once
-// The two process-wide audio sources: one for sound effects that must outlive or stand apart from
+// The run's two audio sources: one for sound effects that must outlive or stand apart from
 // a single object (hit feedback), one for screen music laid over the level's. Both sit on the
-// surviving start-up object; AudioInstaller hands them over once per process, before any scene
+// surviving start-up object; AudioInstaller hands them over once per run, before any scene
 // that plays sound is loaded. Plays before that, or on a source that is switched off by its
 // options observer, are silent.
 //
@@ -11,15 +11,22 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
+#include "game/core/RunField.h"
 
 #include <glm/vec3.hpp>
 
 namespace game::audio {
 
+struct AudioManagerRun {
+    engine::Ref<engine::audio::AudioSource> sound, music;
+};
+
 class AudioManager {
 public:
-    static engine::Ref<engine::audio::AudioSource> SoundAudioSource;
-    static engine::Ref<engine::audio::AudioSource> MusicAudioSource;
+    static inline core::RunField<AudioManagerRun, engine::Ref<engine::audio::AudioSource>, &AudioManagerRun::sound>
+        SoundAudioSource;
+    static inline core::RunField<AudioManagerRun, engine::Ref<engine::audio::AudioSource>, &AudioManagerRun::music>
+        MusicAudioSource;
 
     static void Init(engine::Ref<engine::audio::AudioSource> sound, engine::Ref<engine::audio::AudioSource> music);
 
@@ -28,8 +35,6 @@ public:
     static void PlaySound(const engine::audio::ClipRef& clip);
 
     static void PlayClipAtPoint(const engine::audio::ClipRef& clip, const glm::vec3& position, float volume = 1.0f);
-
-    static void ResetForTests();
 };
 
 }  // namespace game::audio

@@ -1,6 +1,7 @@
 #include "game/combat/Damager.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -17,10 +18,11 @@ namespace {
 
 using engine::physics::QueryTriggerInteraction;
 
-engine::Notification<const DamageInfo&>& Notice() {
-    static engine::Notification<const DamageInfo&> n;
-    return n;
-}
+struct DamagerState {
+    engine::Notification<const DamageInfo&> onDamage;
+};
+
+engine::Notification<const DamageInfo&>& Notice() { return engine::World::Require().RunState<DamagerState>().onDamage; }
 
 }  // namespace
 
@@ -105,7 +107,5 @@ void Damager::Explosive(DamageInfo damageInfo, const glm::vec3& explosionPositio
         }
     }
 }
-
-void Damager::ResetForTests() { Notice().Clear(); }
 
 }  // namespace game::combat

@@ -30,8 +30,6 @@ public:
                                  std::uint32_t layerMask, bool& withCollision);
     static bool CollisionDamage(DamageInfo damageInfo, const engine::physics::Collision& collision);
     static void Explosive(DamageInfo damageInfo, const glm::vec3& explosionPosition, float radius, float& releasedDamage);
-
-    static void ResetForTests();
 };
 
 }  // namespace game::combat

@@ -4,15 +4,17 @@
 
 namespace game::core {
 
-PoolStorage::PoolMap& PoolStorage::Pools() {
-    static PoolMap pools;
-    return pools;
-}
+namespace {
+struct PoolRun {
+    PoolStorage::PoolMap pools;
+    engine::Ref<engine::Object> parent;
+};
+PoolRun& PoolRunState() { return engine::World::Require().RunState<PoolRun>(); }
+}  // namespace
 
-engine::Ref<engine::Object>& PoolStorage::localParent() {
-    static engine::Ref<engine::Object> parent;
-    return parent;
-}
+PoolStorage::PoolMap& PoolStorage::Pools() { return PoolRunState().pools; }
+
+engine::Ref<engine::Object>& PoolStorage::localParent() { return PoolRunState().parent; }
 
 engine::Transform* PoolStorage::LocalParent() {
     engine::Ref<engine::Object>& parent = localParent();
@@ -23,9 +25,5 @@ engine::Transform* PoolStorage::LocalParent() {
     return &parent->GetTransform();
 }
 
-void PoolStorage::ResetForTests() {
-    Pools().clear();
-    localParent() = nullptr;
-}
 
 }  // namespace game::core

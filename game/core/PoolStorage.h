@@ -1,5 +1,5 @@
 #pragma once
-// PoolStorage: the process-wide registry of pools, one per template, so every gun and enemy that
+// PoolStorage: the run's registry of pools, one per template, so every gun and enemy that
 // fires the same bullet shares one pool. Pools belong to the scene they were made in: their
 // containers sit under one scene object named "Pools", and once that object is gone (its scene
 // was replaced) the registry forgets the old pools and builds new ones on demand.
@@ -45,8 +45,6 @@ public:
         Pools()[templ.get()] = std::move(pool);
         return raw;
     }
-
-    static void ResetForTests();
 
 private:
     static engine::Ref<engine::Object>& localParent();

@@ -1,5 +1,7 @@
 #include "game/feet/FootManager.h"
 
+#include "engine/core/World.h"
+
 #include "engine/math/Scalar.h"
 
 #include "engine/services/Services.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr const char* kCurrentFootKey = "CURRENT_FOOT";
 constexpr const char* kAdShowCountKey = "AD_SHOW_RANDOM_COUNT";
 
-struct State {
+struct FootState {
     std::vector<FootRef> empty;
     std::vector<FootRef>* foots = &empty;
     FootRef current;
@@ -28,10 +30,7 @@ struct State {
     engine::Notification<> onAdRandom;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+FootState& S() { return engine::World::Require().RunState<FootState>(); }
 
 engine::store::KeyValueStore& Store() { return engine::store::Store::Current(); }
 
@@ -171,15 +170,5 @@ engine::Notification<>& FootManager::OnChangedCurrent() { return S().onChangedCu
 engine::Notification<>& FootManager::OnChangedAdShowCount() { return S().onChangedAdShowCount; }
 engine::Notification<>& FootManager::OnAdRandom() { return S().onAdRandom; }
 
-void FootManager::ResetForTests() {
-    State& s = S();
-    s.foots = &s.empty;
-    s.empty.clear();
-    s.current = nullptr;
-    s.onGiven.Clear();
-    s.onChangedCurrent.Clear();
-    s.onChangedAdShowCount.Clear();
-    s.onAdRandom.Clear();
-}
 
 }  // namespace game::feet

@@ -69,7 +69,6 @@ public:
     static engine::Notification<>& OnChangedAdShowCount();
     static engine::Notification<>& OnAdRandom();
 
-    static void ResetForTests();
 
 private:
     static void OnRewardedVideo(FootTierType tier, bool completed);

@@ -1,15 +1,17 @@
 #include "game/flow/BalanceManager.h"
 
+#include "engine/core/World.h"
 #include "engine/store/Store.h"
 
 #include <limits>
 
 namespace game::flow {
 namespace {
-engine::Notification<>& Changed() {
-    static engine::Notification<> n;
-    return n;
-}
+struct BalanceState {
+    engine::Notification<> onChangedCoins;
+};
+
+engine::Notification<>& Changed() { return engine::World::Require().RunState<BalanceState>().onChangedCoins; }
 }  // namespace
 
 std::int32_t BalanceManager::Coins() { return engine::store::Store::Current().GetInt("Coins", 0); }
@@ -28,7 +30,5 @@ bool BalanceManager::TryChangeCoins(std::int32_t sum) {
 }
 
 engine::Notification<>& BalanceManager::OnChangedCoins() { return Changed(); }
-
-void BalanceManager::ResetForTests() { Changed().Clear(); }
 
 }  // namespace game::flow

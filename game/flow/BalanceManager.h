@@ -15,7 +15,6 @@ public:
     static bool TryChangeCoins(std::int32_t sum);
 
     static engine::Notification<>& OnChangedCoins();
-    static void ResetForTests();
 };
 
 }  // namespace game::flow

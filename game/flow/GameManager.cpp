@@ -16,12 +16,10 @@ struct State {
     engine::Notification<> onRun, onFinish, onPause, onUnpause, onChangedTime;
     GameFinishData finish;
     float time = 0.0f;
+    engine::Ref<player::Player> player;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return engine::World::Require().RunState<State>(); }
 
 void OnRewarded(bool completed) {
     if (!completed) return;
@@ -32,7 +30,15 @@ void OnRewarded(bool completed) {
 
 }  // namespace
 
-engine::Ref<player::Player> GameManager::Player;
+RunPlayer GameManager::Player;
+
+RunPlayer& RunPlayer::operator=(const engine::Ref<player::Player>& player) {
+    S().player = player;
+    return *this;
+}
+player::Player* RunPlayer::Get() const { return S().player.Get(); }
+player::Player* RunPlayer::operator->() const { return S().player.operator->(); }
+RunPlayer::operator engine::Ref<player::Player>() const { return S().player; }
 
 engine::Notification<>& GameManager::OnRun() { return S().onRun; }
 engine::Notification<>& GameManager::OnFinish() { return S().onFinish; }
@@ -88,17 +94,5 @@ void GameManager::Finish() {
 void GameManager::ResurrectAd() { engine::services::Services::Ads().ShowRewardedVideo(&OnRewarded); }
 
 GameFinishData GameManager::GetFinishData() { return S().finish; }
-
-void GameManager::ResetForTests() {
-    State& s = S();
-    s.onRun.Clear();
-    s.onFinish.Clear();
-    s.onPause.Clear();
-    s.onUnpause.Clear();
-    s.onChangedTime.Clear();
-    s.finish = {};
-    s.time = 0.0f;
-    Player = nullptr;
-}
 
 }  // namespace game::flow

@@ -11,6 +11,16 @@ class Player;
 
 namespace game::flow {
 
+// GameManager::Player: reads and sets the current run's player, as a Ref would.
+class RunPlayer {
+public:
+    RunPlayer& operator=(const engine::Ref<player::Player>& player);
+    player::Player* Get() const;
+    player::Player* operator->() const;
+    explicit operator bool() const { return Get() != nullptr; }
+    operator engine::Ref<player::Player>() const;
+};
+
 class GameManager {
 public:
     static engine::Notification<>& OnRun();
@@ -20,7 +30,7 @@ public:
     static engine::Notification<>& OnChangedTime();
 
     // The scene's player, set by the player installer; reads absent once its scene is gone.
-    static engine::Ref<player::Player> Player;
+    static RunPlayer Player;
 
     static bool IsPause();
     static float GameTime();
@@ -33,8 +43,6 @@ public:
     static void Finish();
     static void ResurrectAd();
     static GameFinishData GetFinishData();
-
-    static void ResetForTests();
 };
 
 }  // namespace game::flow

@@ -20,10 +20,7 @@ struct LevelState {
     engine::Notification<> onNextLevel;
 };
 
-LevelState& LS() {
-    static LevelState s;
-    return s;
-}
+LevelState& LS() { return engine::World::Require().RunState<LevelState>(); }
 
 }  // namespace
 
@@ -94,11 +91,5 @@ void LevelManager::FinishCurrentLevel(float gameTime, bool isKilledAll, std::int
 
 engine::Notification<>& LevelManager::OnNextLevel() { return LS().onNextLevel; }
 
-void LevelManager::ResetForTests() {
-    LS().levels = &LS().empty;
-    LS().empty.clear();
-    LS().current = 0;
-    LS().onNextLevel.Clear();
-}
 
 }  // namespace game::flow

@@ -27,7 +27,6 @@ public:
     static bool CheckNewStars(std::int32_t oldStars, std::int32_t newStars, std::int32_t number);
 
     static engine::Notification<>& OnNextLevel();
-    static void ResetForTests();
 };
 
 }  // namespace game::flow

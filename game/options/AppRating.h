@@ -8,10 +8,15 @@
 #include "engine/core/Routine.h"
 #include "engine/data/Fields.h"
 #include "engine/services/StoreReviewService.h"
+#include "game/core/RunField.h"
 
 #include <optional>
 
 namespace game::options {
+
+struct AppRatingRun {
+    engine::services::StoreReviewService* reviewManager = nullptr;
+};
 
 class AppRating final : public engine::Component {
 public:
@@ -25,10 +30,9 @@ public:
     bool HasReviewInfo() const { return _playReviewInfo.has_value(); }
 
     static void Describe(engine::data::Fields<AppRating>& f);
-    static void ResetForTests() { _reviewManager = nullptr; }
 
 private:
-    static inline engine::services::StoreReviewService* _reviewManager = nullptr;
+    static inline core::RunField<AppRatingRun, engine::services::StoreReviewService*, &AppRatingRun::reviewManager> _reviewManager;
     std::optional<engine::services::ReviewInfo> _playReviewInfo;
     engine::RoutineId _routine;
 };

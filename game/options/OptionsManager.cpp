@@ -1,5 +1,6 @@
 #include "game/options/OptionsManager.h"
 
+#include "engine/core/World.h"
 #include "engine/store/Store.h"
 #include "game/core/Utility.h"
 
@@ -11,11 +12,17 @@ namespace {
 
 using engine::Notification;
 
-struct State {
+struct OptionsState {
     std::optional<float> cameraSensitivity;  // empty until first use
     Notification<> changedCameraSensitivity, changedMusic, changedSound, changedVibration;
     Notification<> changedInvertLook, changedMouseLook, changedLeftHanded;
     Notification<> changedRenderScale, changedShowFps;
+
+    // Every sound source of a level listens to the sound switch; room for them is made once.
+    OptionsState() {
+        changedSound.Reserve(128);
+        changedMusic.Reserve(16);
+    }
 };
 
 bool IsRenderScale(float v) {
@@ -24,13 +31,7 @@ bool IsRenderScale(float v) {
     return false;
 }
 
-State& S() {
-    static State s;
-    // Every sound source of a level listens to the sound switch; room for them is made once.
-    static const bool reserved = (s.changedSound.Reserve(128), s.changedMusic.Reserve(16), true);
-    (void)reserved;
-    return s;
-}
+OptionsState& S() { return engine::World::Require().RunState<OptionsState>(); }
 
 engine::store::KeyValueStore& Store() { return engine::store::Store::Current(); }
 
@@ -45,7 +46,7 @@ void WriteSwitch(const std::string& key, bool fallback, bool value, const Notifi
 }
 
 float& HeldSensitivity() {
-    State& s = S();
+    OptionsState& s = S();
     if (!s.cameraSensitivity) {
         const float stored = Store().GetFloat(OptionsManager::CameraSensitivityKey, 1.0f);
         s.cameraSensitivity = std::isfinite(stored) ? stored : 1.0f;
@@ -118,13 +119,5 @@ Notification<>& OptionsManager::OnChangedLeftHanded() { return S().changedLeftHa
 Notification<>& OptionsManager::OnChangedRenderScale() { return S().changedRenderScale; }
 Notification<>& OptionsManager::OnChangedShowFps() { return S().changedShowFps; }
 
-void OptionsManager::ResetForTests() {
-    State& s = S();
-    s.cameraSensitivity.reset();
-    for (Notification<>* n : {&s.changedCameraSensitivity, &s.changedMusic, &s.changedSound, &s.changedVibration,
-                              &s.changedInvertLook, &s.changedMouseLook, &s.changedLeftHanded, &s.changedRenderScale,
-                              &s.changedShowFps})
-        n->Clear();
-}
 
 }  // namespace game::options

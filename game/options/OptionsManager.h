@@ -65,9 +65,6 @@ public:
     static engine::Notification<>& OnChangedLeftHanded();
     static engine::Notification<>& OnChangedRenderScale();
     static engine::Notification<>& OnChangedShowFps();
-
-    // Drops every subscriber and forgets the held sensitivity, so the next use reads the store.
-    static void ResetForTests();
 };
 
 }  // namespace game::options

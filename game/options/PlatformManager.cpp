@@ -1,13 +1,17 @@
 #include "game/options/PlatformManager.h"
 
+#include "engine/core/World.h"
 #include "game/options/AndroidPlatform.h"
 
 namespace game::options {
 
-std::unique_ptr<IPlatform>& PlatformManager::Current() {
-    static std::unique_ptr<IPlatform> platform;
-    return platform;
-}
+namespace {
+struct PlatformRun {
+    std::unique_ptr<IPlatform> platform;
+};
+}  // namespace
+
+std::unique_ptr<IPlatform>& PlatformManager::Current() { return engine::World::Require().RunState<PlatformRun>().platform; }
 
 IPlatform& PlatformManager::CurrentPlaftorm() {
     // The default is stateless and made with the program: the first shot's pulse does not allocate.
@@ -17,7 +21,5 @@ IPlatform& PlatformManager::CurrentPlaftorm() {
 }
 
 void PlatformManager::SetCurrentPlaftorm(std::unique_ptr<IPlatform> platform) { Current() = std::move(platform); }
-
-void PlatformManager::ResetForTests() { Current().reset(); }
 
 }  // namespace game::options

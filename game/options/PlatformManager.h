@@ -1,5 +1,5 @@
 #pragma once
-// The platform the game runs on, one per process. The first use with none set installs an
+// The platform the game runs on, one per run. The first use with none set installs an
 // AndroidPlatform, which reaches the device through the engine's vibrator service (on a desktop:
 // the rumble of an attached pad); nothing installs a NullPlatform by itself.
 #include "game/options/IPlatform.h"
@@ -12,9 +12,6 @@ class PlatformManager {
 public:
     static IPlatform& CurrentPlaftorm();
     static void SetCurrentPlaftorm(std::unique_ptr<IPlatform> platform);
-
-    // Forgets the platform, so the next use installs an AndroidPlatform again.
-    static void ResetForTests();
 
 private:
     static std::unique_ptr<IPlatform>& Current();

@@ -1,24 +1,20 @@
 #include "game/player/Player.h"
 
+#include "engine/core/World.h"
+
 namespace game::player {
 namespace {
-engine::Notification<>& Dead() {
-    static engine::Notification<> n;
-    return n;
-}
-engine::Notification<>& Resurrected() {
-    static engine::Notification<> n;
-    return n;
-}
+struct PlayerState {
+    engine::Notification<> onPlayerDead, onPlayerResurrect;
+};
+
+PlayerState& S() { return engine::World::Require().RunState<PlayerState>(); }
+engine::Notification<>& Dead() { return S().onPlayerDead; }
+engine::Notification<>& Resurrected() { return S().onPlayerResurrect; }
 }  // namespace
 
 engine::Notification<>& Player::OnPlayerDead() { return Dead(); }
 engine::Notification<>& Player::OnPlayerResurrect() { return Resurrected(); }
-
-void Player::ResetForTests() {
-    Dead().Clear();
-    Resurrected().Clear();
-}
 
 void Player::OnCreate() {
     Entity::OnCreate();

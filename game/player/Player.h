@@ -19,7 +19,6 @@ public:
 
     static engine::Notification<>& OnPlayerDead();
     static engine::Notification<>& OnPlayerResurrect();
-    static void ResetForTests();
 
     void OnDead() override;
     void Resurrect() override;

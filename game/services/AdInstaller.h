@@ -2,7 +2,7 @@
 // Game-scene installer of the interstitial policy: an interstitial after every N-th qualifying
 // event of play, N = RemoteConfigManager::ad_mode_inter (off below 1). A level finish qualifies
 // while ad_mode_game_finish is on, a death of the scene's player while ad_mode_player_dead is
-// on (each death counts, also after a resurrection). The count is process-wide: it runs on across
+// on (each death counts, also after a resurrection). The count is the run's: it runs on across
 // levels, restarts and returns to the menu, and is not stored.
 //
 // OnInstall finds the scene's Player (installed before this) and subscribes to its death callback
@@ -10,6 +10,7 @@
 #include "engine/core/Notification.h"
 #include "engine/core/Ref.h"
 #include "game/core/Installer.h"
+#include "game/core/RunField.h"
 
 #include <cstdint>
 
@@ -19,10 +20,14 @@ class Player;
 
 namespace game::services {
 
+struct AdInstallerRun {
+    std::int32_t adCallCount = 0;
+};
+
 class AdInstaller final : public core::Installer {
 public:
     // Qualifying events since the last interstitial.
-    static inline std::int32_t adCallCount = 0;
+    static inline core::RunField<AdInstallerRun, std::int32_t, &AdInstallerRun::adCallCount> adCallCount;
 
     void OnInstall() override;
     void OnDestroy() override;
@@ -32,8 +37,6 @@ public:
     // The policy: counts one qualifying event and shows an interstitial on the N-th. The service
     // is not asked whether one is ready; the count restarts either way.
     static void ShowAd();
-
-    static void ResetForTests() { adCallCount = 0; }
 
 private:
     engine::Ref<player::Player> _player;

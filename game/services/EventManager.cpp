@@ -82,15 +82,5 @@ void EventManager::OnShopViewOpen() noexcept { Send("game_open_shop"); }
 void EventManager::OnAdRandom() noexcept { Send("ad_foot_random"); }
 void EventManager::OnAdGetBonus() noexcept { Send("ad_get_bonus"); }
 
-void EventManager::ResetForTests() {
-    if (!isInit) return;
-    flow::GameManager::OnFinish().Remove(&OnLevelFinish);
-    player::Player::OnPlayerDead().Remove(&OnPlayerDead);
-    player::Player::OnPlayerResurrect().Remove(&OnPlayerResurrect);
-    ui::ShopView::OnShopViewOpen().Remove(&OnShopViewOpen);
-    feet::FootManager::OnAdRandom().Remove(&OnAdRandom);
-    ui::FinishView::OnAdGetBonus().Remove(&OnAdGetBonus);
-    isInit = false;
-}
 
 }  // namespace game::services

@@ -84,7 +84,7 @@ void ServicesBootstrap::ApplyRemoteSettings(const engine::services::ConfigRespon
         "game_complete_level_prize_factor", config.GetFloat("game_complete_level_prize_factor", 0.0f));
 
     const auto flag = [](bool v) { return v ? "True" : "False"; };
-    log.info("ad_mode_inter - {}", core::RemoteConfigManager::ad_mode_inter);
+    log.info("ad_mode_inter - {}", std::int32_t{core::RemoteConfigManager::ad_mode_inter});
     log.info("ad_mode_game_finish - {}", flag(core::RemoteConfigManager::ad_mode_game_finish));
     log.info("ad_mode_player_dead - {}", flag(core::RemoteConfigManager::ad_mode_player_dead));
     log.info("ad_mode_foot_random_counting - {}", flag(core::RemoteConfigManager::ad_mode_foot_random_counting));

@@ -2,14 +2,19 @@
 // Holds the 3D view at a fraction of the window's resolution: every frame it asks the renderer's
 // dynamic-resolution service for buffers of scale.x × the width and scale.y × the height. The
 // render-scale option, once the player has chosen one, replaces the authored scale (both
-// factors). One instance per process: the first survives scene loads and later copies destroy
+// factors). One instance per run: the first survives scene loads and later copies destroy
 // themselves.
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
 #include "engine/data/Fields.h"
 #include "engine/math/Types.h"
+#include "game/core/RunField.h"
 
 namespace game::ui {
+
+struct DynamicResolutionRun {
+    bool a = false;
+};
 
 class DynamicResolution final : public engine::Component {
 public:
@@ -20,11 +25,10 @@ public:
     void OnDestroy() override;
 
     static void Describe(engine::data::Fields<DynamicResolution>& f) { f("scale", &DynamicResolution::scale); }
-    static void ResetForTests() { a = false; }
 
 private:
     void ApplyOption();
-    static inline bool a = false;
+    static inline core::RunField<DynamicResolutionRun, bool, &DynamicResolutionRun::a> a;
     bool _subscribed = false;
 };
 

@@ -63,9 +63,5 @@ void FPSFrame::ShowAlways(bool on) {
     if (Instance) Instance->RefreshDisplay();
 }
 
-void FPSFrame::ResetForTests() {
-    Instance = nullptr;
-    _showAlways = false;
-}
 
 }  // namespace game::ui

@@ -3,15 +3,22 @@
 // second of real time, written into targetText as "FPS : " with one decimal after each window.
 // It measures while the game is paused too. A frame with no real time step has no rate and is
 // not counted. `display` (the label's panel) is shown while the FPS option is on, or for the
-// whole run when the command line asks for it (ShowAlways). One instance per process: the
+// whole run when the command line asks for it (ShowAlways). One instance per run: the
 // first survives scene loads and later copies destroy themselves.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Fields.h"
 #include "engine/ui/Text.h"
+#include "game/core/RunField.h"
 
 namespace game::ui {
+
+class FPSFrame;
+struct FPSFrameRun {
+    FPSFrame* instance = nullptr;
+    bool showAlways = false;
+};
 
 class FPSFrame final : public engine::Component {
 public:
@@ -30,7 +37,6 @@ public:
     static void Describe(engine::data::Fields<FPSFrame>& f) {
         f("targetText", &FPSFrame::targetText)("display", &FPSFrame::display);
     }
-    static void ResetForTests();
 
 private:
     float result = 0.0f;
@@ -38,8 +44,8 @@ private:
     float time = 1.0f;
     float fps = 60.0f;
     float _timer = 0.0f;
-    static inline FPSFrame* Instance = nullptr;
-    static inline bool _showAlways = false;
+    static inline core::RunField<FPSFrameRun, FPSFrame*, &FPSFrameRun::instance> Instance;
+    static inline core::RunField<FPSFrameRun, bool, &FPSFrameRun::showAlways> _showAlways;
 };
 
 }  // namespace game::ui

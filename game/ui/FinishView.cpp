@@ -3,6 +3,7 @@
 #include "engine/math/Scalar.h"
 
 #include "engine/core/Culture.h"
+#include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/flow/BalanceManager.h"
 #include "game/flow/GameManager.h"
@@ -13,12 +14,13 @@
 
 namespace game::ui {
 
-engine::Notification<>& FinishView::OnAdGetBonus() {
-    static engine::Notification<> n;
-    return n;
-}
+namespace {
+struct FinishViewState {
+    engine::Notification<> onAdGetBonus;
+};
+}  // namespace
 
-void FinishView::ResetForTests() { OnAdGetBonus().Clear(); }
+engine::Notification<>& FinishView::OnAdGetBonus() { return engine::World::Require().RunState<FinishViewState>().onAdGetBonus; }
 
 flow::GameFinishData FinishView::FinishData() { return flow::GameManager::GetFinishData(); }
 

@@ -46,7 +46,6 @@ public:
     void OnDestroy() override;
 
     static void Describe(engine::data::Fields<FinishView>& f);
-    static void ResetForTests();
 
 private:
     engine::Routine BonusRoutine();

@@ -1,6 +1,6 @@
 #pragma once
 // Decides when a scene starts whether to ask the player for a rating. The first check of each
-// process run is skipped; after that the prompt comes when the player has not reviewed
+// run is skipped; after that the prompt comes when the player has not reviewed
 // (WithReview), the first launch is at least viewSeconds ago and so is the last prompt, if any.
 // Then the store review service is prepared (appRating) and, once it is ready, rateView opens
 // and the prompt's date is stored. Progress of the check goes to the log as "1" .. "4".
@@ -9,10 +9,15 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/data/Fields.h"
+#include "game/core/RunField.h"
 #include "game/options/AppRating.h"
 #include "game/ui/RateView.h"
 
 namespace game::ui {
+
+struct ReviewCheckerRun {
+    int skip = 0;
+};
 
 class ReviewChecker final : public engine::Component {
 public:
@@ -31,11 +36,10 @@ public:
     void OpenRateView();
 
     static void Describe(engine::data::Fields<ReviewChecker>& f);
-    static void ResetForTests() { _skip = 0; }
 
 private:
     engine::Routine ReviewRoutine();
-    static inline int _skip = 0;
+    static inline core::RunField<ReviewCheckerRun, int, &ReviewCheckerRun::skip> _skip;
 };
 
 }  // namespace game::ui

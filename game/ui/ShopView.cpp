@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/core/Extensions.h"
 #include "game/core/RemoteConfigManager.h"
@@ -14,10 +15,13 @@
 
 namespace game::ui {
 
-engine::Notification<>& ShopView::OnShopViewOpen() {
-    static engine::Notification<> n;
-    return n;
-}
+namespace {
+struct ShopViewRun {
+    engine::Notification<> onShopViewOpen;
+};
+}  // namespace
+
+engine::Notification<>& ShopView::OnShopViewOpen() { return engine::World::Require().RunState<ShopViewRun>().onShopViewOpen; }
 
 std::int32_t ShopView::CommonPrice() const { return feet::FootManager::GetPrice(commonPrice, core::RemoteConfigManager::shop_foot_price_factor); }
 std::int32_t ShopView::RarePrice() const { return feet::FootManager::GetPrice(rarePrice, core::RemoteConfigManager::shop_foot_price_factor); }

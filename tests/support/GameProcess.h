@@ -17,7 +17,7 @@
 #include "game/ai/EntityBrain.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/ObjectPath.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
@@ -41,7 +41,7 @@ public:
     explicit GameProcess(const std::filesystem::path& data)
         : store(data / "footfall.db"), storeScope(store), analytics(engine::services::DesktopAnalytics::InFolder(data)),
           ads(queue), services(nullptr, &analytics, &ads, &vibrator), strings(ContentDir() / "strings"), stringsScope(&strings) {
-        ResetGameState();
+        SeedGameRandom();
         world = std::make_unique<TestWorld>(1.0f / 60.0f);
         world->AddSystem(&pump);
         host = std::make_unique<game::GameHost>(*world, game::GameHostSettings{ContentDir(), false, &pointer});
@@ -49,7 +49,7 @@ public:
     ~GameProcess() {
         host.reset();
         world.reset();
-        ResetGameState();
+        SeedGameRandom();
     }
     // A click in the middle of the object at `path`: pressed one frame, released the next.
     bool Click(const std::string& path) {

@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/options/OptionsManager.h"
 #include "tests/support/Display.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
@@ -97,9 +97,9 @@ TEST(DisplayRun, HalfRenderScaleBlursTheLevelButNotTheScreens) {
         const std::string name = i == 0 ? "render_scale_100.png" : "render_scale_50.png";
         options.screenshot = ((keep ? fs::path(keep) : scratch.Path()) / name).string();
         CaptureScript script(scales[i]);
-        test::ResetGameState();
+        test::SeedGameRandom();
         const int code = footfall::RunGame(options, &script);
-        test::ResetGameState();
+        test::SeedGameRandom();
         if (code != 0 && !script.ran) GTEST_SKIP() << "the game could not open a window";
         ASSERT_EQ(code, 0);
         ASSERT_EQ(script.picture.width, 1280) << "the window is 1280 x 720";
@@ -154,9 +154,9 @@ TEST(DisplayRun, TurningTheWindowToPortraitRelaysTheScreens) {
     test::TempDir scratch("footfall-portrait");
     footfall::Options options = LevelOptions(scratch, "data");
     PortraitScript script;
-    test::ResetGameState();
+    test::SeedGameRandom();
     const int code = footfall::RunGame(options, &script);
-    test::ResetGameState();
+    test::SeedGameRandom();
     ASSERT_EQ(code, 0);
     EXPECT_FLOAT_EQ(script.landscapeFactor, 1.0f);  // 1280 x 720: 720 / 720
     EXPECT_NEAR(script.portraitFactor, 400.0f / 720.0f, 1e-3f);  // portrait: the width against 720

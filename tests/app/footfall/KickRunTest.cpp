@@ -10,7 +10,7 @@
 #include "game/player/Foot.h"
 #include "game/player/Player.h"
 #include "tests/support/Display.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -109,9 +109,9 @@ TEST(KickRun, SpaceInFrontOfACrateSendsItFlying) {
     options.frames = kKickFrames;
     options.screenshot = shot.string();
     KickScript script;
-    test::ResetGameState();
+    test::SeedGameRandom();
     const int code = footfall::RunGame(options, &script);
-    test::ResetGameState();  // the process-wide managers held the run's start-up lists
+    test::SeedGameRandom();
     ASSERT_EQ(code, 0);
     ASSERT_EQ(script.phase, KickScript::Kicked) << "the timeline did not reach the kick";
     ASSERT_TRUE(script.foundCrate) << "level 1 has a Crate1";

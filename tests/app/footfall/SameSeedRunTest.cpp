@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/flow/GameManager.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
 
@@ -60,9 +60,9 @@ std::vector<std::uint64_t> Play(bool underLoad) {
                 while (!stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005ull + 1;
             });
     Hashes script(underLoad);
-    test::ResetGameState();
+    test::SeedGameRandom();
     const int code = footfall::RunGame(options, &script);
-    test::ResetGameState();
+    test::SeedGameRandom();
     stop = true;
     for (auto& t : load) t.join();
     EXPECT_EQ(code, 0);

@@ -14,7 +14,7 @@
 #include "game/player/Player.h"
 #include "game/ui/View.h"
 #include "tests/support/Display.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/ObjectPath.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
@@ -197,9 +197,9 @@ TEST_P(ScreenTour, EveryScreenByClicks) {
     options.windowHeight = shape.height;
     options.ads = "watch";  // every video watched to its end, without the desktop overlay to close
     options.frames = 60 * 60;  // a minute at most
-    test::ResetGameState();  // each run is a fresh process of the game
+    test::SeedGameRandom();  // each run is a fresh process of the game
     const int code = footfall::RunGame(options, &tour);
-    test::ResetGameState();
+    test::SeedGameRandom();
     ASSERT_EQ(code, 0);
     ASSERT_EQ(tour.at, tour.steps.size()) << "the tour stopped at step " << tour.at;
     for (const fs::path& shot : tour.written) EXPECT_TRUE(fs::exists(shot)) << shot;

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/services/AdOverlay.h"
 #include "game/flow/GameManager.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TempDir.h"
 
@@ -49,9 +49,9 @@ private:
 
 int Play(footfall::Options options, Watch& watch) {
     options.contentDir = test::ContentDir().string();
-    test::ResetGameState();
+    test::SeedGameRandom();
     const int code = footfall::RunGame(options, &watch);
-    test::ResetGameState();
+    test::SeedGameRandom();
     return code;
 }
 

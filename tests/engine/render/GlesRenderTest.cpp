@@ -408,7 +408,6 @@ TEST_F(GlesRender, RenderScaleBlursTheCamerasButNotTheOverlays) {
         ExpectColor(image, {static_cast<float>(column.x - 1), y, 0}, Expected(background), 2);
         ExpectColor(image, {static_cast<float>(column.x + 1), y, 0}, Expected(background), 2);
     }
-    RenderResolution::ResetForTests();
     renderer->RemoveOverlay(&column);
     EXPECT_EQ(results[0].buffer, full);
     EXPECT_EQ(results[1].buffer, (glm::ivec2{(full.x + 1) / 2, (full.y + 1) / 2}));

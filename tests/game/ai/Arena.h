@@ -8,7 +8,7 @@
 #include "game/GameHost.h"
 #include "game/ai/EntityBrain.h"
 #include "game/player/Player.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -21,10 +21,10 @@ namespace aitest {
 class Arena : public ::testing::Test {
 protected:
     Arena() {
-        test::ResetGameState();
+        test::SeedGameRandom();
         Wall("Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
     }
-    ~Arena() override { test::ResetGameState(); }
+    ~Arena() override { test::SeedGameRandom(); }
 
     engine::Object* Wall(const std::string& name, const glm::vec3& at, const glm::vec3& size) {
         engine::Object* o = world.CreateObject(name);

@@ -17,7 +17,6 @@ using engine::physics::Rigidbody;
 namespace {
 
 struct DamagerTest : ::testing::Test {
-    void TearDown() override { Damager::ResetForTests(); }
     test::TestWorld w{0.02f};
     engine::physics::PhysicsWorld physics{w};
 

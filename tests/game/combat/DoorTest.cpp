@@ -37,13 +37,6 @@ protected:
         auto backend = std::make_unique<engine::audio::NullAudioBackend>(16);
         audio = backend.get();
         audioSystem = std::make_unique<engine::audio::AudioSystem>(w, std::move(backend));
-        game::options::OptionsManager::ResetForTests();
-        game::options::PlatformManager::ResetForTests();
-    }
-    ~DoorTest() override {
-        game::options::PlatformManager::ResetForTests();
-        game::options::OptionsManager::ResetForTests();
-        Damager::ResetForTests();
     }
 
     // A door at `at` with two fragments; gravity off so a set speed stays as set.

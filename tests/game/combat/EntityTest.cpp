@@ -19,7 +19,6 @@ public:
 };
 
 struct Fixture : ::testing::Test {
-    void TearDown() override { Damager::ResetForTests(); }
     TestWorld w{0.1f};
 
     Entity* MakeEntity(float health, float maxHealth = 3.0f) {

@@ -26,14 +26,12 @@ struct Spark : PoolElement {
 class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PoolStorage::ResetForTests();
         types.Register<Shot>("Shot");
         types.Register<Spark>("Spark");
         files->Set("templates/shot.json", R"({"name": "Shot", "position": [0, 2, 0], "components": [{"$type": "Shot"}]})");
         files->Set("templates/spark.json", R"({"name": "Spark", "components": [{"$type": "Spark"}]})");
         shot = assets.LoadTemplate("templates/shot.json");
     }
-    void TearDown() override { PoolStorage::ResetForTests(); }
 
     // Hands out n elements with Get(nullptr), in order.
     std::vector<Shot*> Take(Pool<Shot>& pool, int n) {

@@ -36,7 +36,6 @@ struct Recorder : Installer {
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        Bootstraper::ResetForTests();
         g_journal = &journal;
         g_eventInits = 0;
         _previousInit = Bootstraper::SetEventManagerInit(+[] { ++g_eventInits; });
@@ -55,7 +54,6 @@ protected:
     }
     void TearDown() override {
         Bootstraper::SetEventManagerInit(_previousInit);
-        Bootstraper::ResetForTests();
     }
     Bootstraper::EventManagerInit _previousInit = nullptr;
     std::vector<std::string> journal;

@@ -14,6 +14,7 @@
 #include "game/flow/BalanceManager.h"
 #include "game/core/RemoteConfigManager.h"
 #include "tests/support/KilledAtEachWrite.h"
+#include "tests/support/TestWorld.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,9 +56,6 @@ struct Journal {
 class Feet : public ::testing::Test {
 protected:
     void SetUp() override {
-        FootManager::ResetForTests();
-        BalanceManager::ResetForTests();
-        RemoteConfigManager::ResetForTests();
         foots = {MakeFoot("sneaker", FootTierType::Common, true), MakeFoot("boot", FootTierType::Common),
                  MakeFoot("sock", FootTierType::Common), MakeFoot("cleat", FootTierType::Rare),
                  MakeFoot("skate", FootTierType::Rare), MakeFoot("rocket", FootTierType::Legendary)};
@@ -67,15 +65,11 @@ protected:
         FootManager::OnChangedAdShowCount().Add<&Journal::Count>(&journal);
         FootManager::OnAdRandom().Add<&Journal::AdRandom>(&journal);
     }
-    void TearDown() override {
-        FootManager::ResetForTests();
-        BalanceManager::ResetForTests();
-        RemoteConfigManager::ResetForTests();
-    }
     // A rewarded video for the tier, watched or not, delivered as the service would.
     void Ad(FootTierType tier, bool watched) {
         ads.ScriptRewarded({watched});
         FootManager::OpenRandomByAd(tier);
+        w.Step();  // the answer comes on a later frame
         queue.Pump();
     }
     std::vector<std::string> Owned() const {
@@ -85,6 +79,7 @@ protected:
         return ids;
     }
 
+    test::TestWorld w;
     engine::store::MemoryStore store;
     engine::store::Store::Scope storeScope{store};
     engine::services::MainThreadQueue queue;
@@ -141,7 +136,7 @@ TEST_F(Feet, SelectionPersistsAcrossRunsAndOnlyOwnedFeetAreSelected) {
     EXPECT_EQ(store.GetString("CURRENT_FOOT"), "skate");
 
     // The next run: a new catalogue of the same records picks the stored foot.
-    FootManager::ResetForTests();
+    test::TestWorld next;
     std::vector<FootRef> again = foots;
     FootManager::Init(again);
     EXPECT_EQ(FootManager::CurrentFoot(), foots[4]);
@@ -243,6 +238,7 @@ TEST_F(Feet, AVideoThatCompletesAfterTheTierFilledStillCountsAndNotifies) {
     foots[1]->SetIsOpened(true);
     foots[2]->SetIsOpened(true);
     journal.lines.clear();
+    w.Step();
     queue.Pump();
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"count 1", "count 0", "ad"}));
 

@@ -22,7 +22,7 @@
 #include "game/ui/GiftView.h"
 #include "game/ui/ShopItem.h"
 #include "game/ui/ShopView.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -100,7 +100,7 @@ protected:
         w.AddSystem(&pump);
     }
     void SetUp() override {
-        test::ResetGameState();
+        test::SeedGameRandom();
         strings.SelectLanguage("en");
         const auto model = assets->LoadTemplate("templates/model.json");
         const std::pair<const char*, FootTierType> ids[] = {
@@ -124,7 +124,7 @@ protected:
     void TearDown() override {
         ShopView::OnShopViewOpen().Remove<&Opens::On>(&opens);
         w.RemoveSystem(&pump);
-        test::ResetGameState();
+        test::SeedGameRandom();
     }
     std::vector<ShopItem*> Tiles() {
         std::vector<ShopItem*> out;

@@ -4,6 +4,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/core/RemoteConfigManager.h"
 #include "tests/support/KilledAtEachWrite.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ TEST(FinishSaving, AFinishKilledAtAnyOfItsWritesIsSavedWholeOrNotAtAll) {
 #ifndef FOOTFALL_FAULT_INJECTION
     GTEST_SKIP() << "needs a build with FOOTFALL_FAULT_INJECTION (the dev preset)";
 #endif
+    test::TestWorld world;  // each killed child plays in a copy of it
     std::vector<LevelInfo> levels(3);
     struct Saved {
         int coins, stars, nextOpened;
@@ -27,9 +29,6 @@ TEST(FinishSaving, AFinishKilledAtAnyOfItsWritesIsSavedWholeOrNotAtAll) {
     int whole = 0, none = 0;
     const auto runs = test::KilledAtEachWrite(
         [&] {
-            BalanceManager::ResetForTests();
-            LevelManager::ResetForTests();
-            game::core::RemoteConfigManager::ResetForTests();
             for (int n : {1, 2, 3}) {
                 levels[n - 1].Number = n;
                 levels[n - 1].GameTime = 60.0f;

@@ -39,23 +39,14 @@ struct Journal {
 class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
-        Player::ResetForTests();
-        game::core::RemoteConfigManager::ResetForTests();
         for (int i : {0, 1}) {
             levels[i].Number = 7 + i;
             levels[i].GameTime = 45;
         }
-        LevelManager::Init(levels);
-        LevelManager::SetCurrentLevel(levels[0]);
+        PlayLevelSeven();
         w.AddSystem(&pump);
     }
     void TearDown() override {
-        game::services::EventManager::ResetForTests();
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
-        Player::ResetForTests();
         engine::Time::SetScale(1);
     }
     game::combat::Entity* Enemy(float health, bool active = true) {
@@ -64,6 +55,11 @@ protected:
         e->maxHeath = 3;
         e->GetObject().SetActive(active);
         return e;
+    }
+    // The run's level list, in the current world.
+    void PlayLevelSeven() {
+        LevelManager::Init(levels);
+        LevelManager::SetCurrentLevel(levels[0]);
     }
     Player* MakePlayer() {
         auto* p = w.CreateObject("player")->AddComponent<Player>();
@@ -101,6 +97,7 @@ TEST_F(GameFlow, FinishCountsActiveEntitiesOnlyAndFillsTheRecord) {
     for (const Case& c : cases) {
         store.DeleteAll();
         test::TestWorld world;
+        PlayLevelSeven();
         world.CreateObject("player")->AddComponent<Player>()->health = 3;
         for (float h : c.enemies) {
             auto* e = world.CreateObject("enemy")->AddComponent<game::combat::Entity>();

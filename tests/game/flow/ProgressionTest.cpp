@@ -26,9 +26,6 @@ struct Counter {
 class Progression : public ::testing::Test {
 protected:
     void SetUp() override {
-        BalanceManager::ResetForTests();
-        LevelManager::ResetForTests();
-        RemoteConfigManager::ResetForTests();
         for (int n : {1, 2, 3}) {
             levels[n - 1].Number = n;
             levels[n - 1].GameTime = 60.0f;
@@ -36,10 +33,7 @@ protected:
         LevelManager::Init(levels);
         LevelManager::SetCurrentLevel(levels[0]);
     }
-    void TearDown() override {
-        LevelManager::ResetForTests();
-        RemoteConfigManager::ResetForTests();
-    }
+    test::TestWorld w;
     engine::store::MemoryStore store;
     engine::store::Store::Scope scope{store};
     std::vector<LevelInfo> levels = std::vector<LevelInfo>(3);
@@ -139,7 +133,6 @@ TEST_F(Progression, OpenedFlagsFollowNumbersAndFinishesOpenTheNextByPosition) {
 }
 
 TEST_F(Progression, LoadNextLevelRequestsTheSceneThenNotifiesAndReturnsToMenuAfterTheLast) {
-    test::TestWorld w;
     w.Scenes().SetBuildList({"Startup", "0_Menu", "1_Game"});
     for (const char* n : {"Startup", "0_Menu", "1_Game"}) w.Scenes().Register(n, [](engine::World&) {});
     w.Scenes().LoadSceneNow("Startup");

@@ -34,8 +34,6 @@ struct Counter {
 
 class OptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { OptionsManager::ResetForTests(); }
-    void TearDown() override { OptionsManager::ResetForTests(); }
 
     // A control object built inactive so its field is set before its creation hook runs.
     template <class Control, class Widget>
@@ -133,7 +131,7 @@ TEST_F(OptionsTest, ANonFiniteStoredSensitivityReadsAsOneAndIsNotRewritten) {
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
     for (float stored : bad) {
-        OptionsManager::ResetForTests();
+        test::TestWorld run;  // nothing held from the value before
         store.SetFloat(OptionsManager::CameraSensitivityKey, stored);
         EXPECT_EQ(OptionsManager::CameraSensitivity(), 1.0f) << stored;
         const float kept = store.GetFloat(OptionsManager::CameraSensitivityKey);
@@ -155,7 +153,7 @@ TEST_F(OptionsTest, StoredValuesSurviveASecondRun) {
         OptionsManager::MusicEnabled(false);
         OptionsManager::LeftHanded(true);
     }
-    OptionsManager::ResetForTests();  // a new process
+    test::TestWorld second;  // a new process
     engine::store::SqliteStore disk(dir / "footfall.db");
     Store::Scope use(disk);
     EXPECT_EQ(OptionsManager::CameraSensitivity(), 0.25f);

@@ -9,6 +9,7 @@
 #include "game/options/OptionsManager.h"
 #include "game/options/PlatformManager.h"
 #include "game/options/VibrationManager.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,9 @@ private:
 
 class VibrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        OptionsManager::ResetForTests();
-        PlatformManager::ResetForTests();
-    }
     void TearDown() override {
-        PlatformManager::ResetForTests();
-        OptionsManager::ResetForTests();
     }
+    test::TestWorld world;
     engine::store::MemoryStore store;
     engine::store::Store::Scope storeScope{store};
     engine::services::testing::RecordingVibrator vibrator;

@@ -9,7 +9,7 @@
 #include "game/core/PoolStorage.h"
 #include "game/player/Bullet.h"
 #include "game/player/BulletSpawner.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -39,7 +39,7 @@ void BulletLibraryFree(void* p) { std::free(p); }
 class BulletTest : public ::testing::Test {
 protected:
     BulletTest() {
-        test::ResetGameState();
+        test::SeedGameRandom();
         world.AddSystem(&render);
         auto* spawner = world.CreateObject("Spawner")->AddComponent<game::player::BulletSpawner>();
         spawner->bulletTemplate = host.Assets().LoadTemplate("templates/bullet.json");
@@ -48,7 +48,7 @@ protected:
     }
     ~BulletTest() override {
         world.RemoveSystem(&render);
-        test::ResetGameState();
+        test::SeedGameRandom();
     }
 
     Bullet* Fire(const glm::vec3& from, const glm::vec3& direction, game::combat::DamageInfo d = {}) {

@@ -129,8 +129,6 @@ public:
 class Controls : public ::testing::Test {
 protected:
     Controls() {
-        OptionsManager::ResetForTests();
-        game::flow::GameManager::ResetForTests();
         w.AddSystem(&input);
         w.AddSystem(&ui);
         ui.SetPointerSource(&input);
@@ -140,8 +138,6 @@ protected:
     ~Controls() override {
         w.RemoveSystem(&ui);
         w.RemoveSystem(&input);
-        OptionsManager::ResetForTests();
-        game::flow::GameManager::ResetForTests();
     }
 
     // The touch controls, a floor and the player, as the game scene has them.
@@ -484,10 +480,8 @@ TEST_F(Controls, LeftHandedLayoutSwapsTheRegions) {
 class Rig : public ::testing::Test {
 protected:
     Rig() {
-        OptionsManager::ResetForTests();
         engine::Time::SetScale(1.0f);
     }
-    ~Rig() override { OptionsManager::ResetForTests(); }
 
     CameraControl* Make(bool withTarget = true, bool withBody = true) {
         target = w.CreateObject("Character");

@@ -18,7 +18,7 @@
 #include "game/player/FootControl.h"
 #include "game/player/Player.h"
 #include "tests/support/ActionInput.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -56,14 +56,14 @@ float Farthest(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b)
 class FootKick : public ::testing::Test {
 protected:
     FootKick() {
-        test::ResetGameState();
+        test::SeedGameRandom();
         world.AddSystem(&render);
         for (const char* id : {"sneaker", "boot", "hoof"}) foots.push_back(host.Assets().Load<game::feet::FootData>(std::string("feet/") + id + ".json"));
         FootManager::Init(foots);
     }
     ~FootKick() override {
         world.RemoveSystem(&render);
-        test::ResetGameState();
+        test::SeedGameRandom();
     }
 
     // A player with its head camera and the first-person leg, looking along +z from (0, 1.6, 0).

@@ -36,8 +36,6 @@ struct Finishes {
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
         levels = std::vector<game::flow::LevelInfo>(1);
         levels[0].Number = 1;
         levels[0].GameTime = 30;
@@ -47,10 +45,6 @@ protected:
         files->Set("templates/player.json",
                    R"({"name": "Player", "components": [{"$type": "Player", "health": 3, "maxHeath": 3}]})");
         GameManager::OnFinish().Add<&Finishes::On>(&finishes);
-    }
-    void TearDown() override {
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
     }
     engine::store::MemoryStore store;
     engine::store::Store::Scope scope{store};

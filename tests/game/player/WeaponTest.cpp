@@ -94,10 +94,6 @@ struct AmmoLog {
 class WeaponTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetForTests();
-        game::options::OptionsManager::ResetForTests();
-        game::options::PlatformManager::ResetForTests();
-        game::core::PoolStorage::ResetForTests();
         engine::RegisterEngineTypes(types);
         game::RegisterGameTypes(types);
         files->Set("anim/gun.json", kController);
@@ -119,12 +115,6 @@ protected:
         engine::Object* point = w.CreateObject("HandPoint", &view->GetTransform());
         point->GetTransform().SetLocalPosition({0.3f, -0.25f, 0.5f});
         hand->Point = point;
-    }
-    void TearDown() override {
-        game::core::PoolStorage::ResetForTests();
-        game::options::PlatformManager::ResetForTests();
-        game::options::OptionsManager::ResetForTests();
-        GameManager::ResetForTests();
     }
 
     engine::data::TemplateRef Template(const std::string& path, const std::string& text) {

@@ -16,7 +16,7 @@
 #include "game/player/Player.h"
 #include "game/services/AdInstaller.h"
 #include "game/core/RemoteConfigManager.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +36,23 @@ using game::core::RemoteConfigManager;
 
 class AdPolicy : public ::testing::Test {
 protected:
-    AdPolicy() { test::ResetGameState(); }
-    ~AdPolicy() override { test::ResetGameState(); }
+    AdPolicy() { test::SeedGameRandom(); }
+    ~AdPolicy() override { test::SeedGameRandom(); }
 
-    // A game scene: its player, then the installer hooked to it.
+    // A game scene in the run's world: its player, then the installer hooked to it. Leaving the
+    // scene destroys what is left of both.
     struct Scene {
-        test::TestWorld world;
+        engine::World& world;
+        engine::Object* root = nullptr;
         Player* player = nullptr;
         AdInstaller* installer = nullptr;
-        Scene() {
-            player = world.CreateObject("Player")->AddComponent<Player>();
+        explicit Scene(engine::World& w) : world(w), root(w.CreateObject("Scene")) {
+            player = world.CreateObject("Player", &root->GetTransform())->AddComponent<Player>();
             player->health = player->maxHeath = 3;
-            installer = world.CreateObject("Installers")->AddComponent<AdInstaller>();
+            installer = world.CreateObject("Installers", &root->GetTransform())->AddComponent<AdInstaller>();
             installer->Install();
         }
+        ~Scene() { world.DestroyImmediate(root); }
     };
     // 'F' a finish, 'D' a death of the player, 'R' its resurrection.
     void Play(Scene& scene, char event) {
@@ -89,12 +92,12 @@ TEST_F(AdPolicy, EveryNthQualifyingEventShowsAnInterstitial) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.every) + " " + c.events);
+        const int before = ads.InterstitialCount();
+        test::TestWorld run;  // a new run: the count starts at 0
+        Scene scene(run);
         RemoteConfigManager::ad_mode_inter = c.every;
         RemoteConfigManager::ad_mode_game_finish = c.finishes;
         RemoteConfigManager::ad_mode_player_dead = c.deaths;
-        AdInstaller::adCallCount = 0;
-        const int before = ads.InterstitialCount();
-        Scene scene;
         for (std::size_t i = 0; i < c.events.size(); ++i) {
             Play(scene, c.events[i]);
             EXPECT_EQ(ads.InterstitialCount() - before, c.shown[i]) << "after event " << i;
@@ -104,10 +107,11 @@ TEST_F(AdPolicy, EveryNthQualifyingEventShowsAnInterstitial) {
 }
 
 TEST_F(AdPolicy, TheCountRunsOnAcrossScenesAndALeftSceneCountsNothing) {
+    test::TestWorld run;
     RemoteConfigManager::ad_mode_inter = 3;
     EXPECT_EQ(AdInstaller::adCallCount, 0);
     {
-        Scene first;
+        Scene first(run);
         Play(first, 'F');
         Play(first, 'D');
     }
@@ -115,7 +119,7 @@ TEST_F(AdPolicy, TheCountRunsOnAcrossScenesAndALeftSceneCountsNothing) {
     GameManager::OnFinish().Raise();  // no game scene any more
     EXPECT_EQ(AdInstaller::adCallCount, 2);
 
-    Scene next;
+    Scene next(run);
     Play(next, 'F');
     EXPECT_EQ(ads.InterstitialCount(), 1);
     EXPECT_EQ(AdInstaller::adCallCount, 0);
@@ -138,7 +142,7 @@ struct WalkForward final : engine::input::InputSource {
 TEST(AdPolicyInGame, FinishingALevelBringsUpTheInterstitialCard) {
     const char* root = std::getenv("FOOTFALL_SOURCE_DIR");
     const fs::path content = fs::path(root ? root : ".") / "content";
-    test::ResetGameState();
+    test::SeedGameRandom();
     engine::store::MemoryStore store;
     engine::store::Store::Scope storeScope(store);
     engine::services::MainThreadQueue queue;
@@ -174,7 +178,7 @@ TEST(AdPolicyInGame, FinishingALevelBringsUpTheInterstitialCard) {
         EXPECT_EQ(overlay->Kind(), engine::services::AdKind::Interstitial);
         EXPECT_EQ(AdInstaller::adCallCount, 0);
     }
-    test::ResetGameState();
+    test::SeedGameRandom();
 }
 
 }  // namespace

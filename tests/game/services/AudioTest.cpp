@@ -17,7 +17,7 @@
 #include "game/options/OptionsManager.h"
 #include "game/audio/AudioClipList.h"
 #include "game/audio/AudioManager.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +70,6 @@ protected:
         system = std::make_unique<engine::audio::AudioSystem>(world, std::move(backend));
         sound = world.CreateObject("Sound")->AddComponent<AudioSource>();
         music = world.CreateObject("Music")->AddComponent<AudioSource>();
-    }
-    ~SharedSources() override {
-        AudioManager::ResetForTests();
-        OptionsManager::ResetForTests();
     }
 
     engine::store::MemoryStore store;
@@ -146,7 +142,7 @@ TEST(AudioStartup, StartupSourcesSurviveIntoTheMenuAndTheSwitchesSilenceThem) {
     engine::services::ServicePump pump(queue);
     engine::services::testing::ScriptedAds ads(queue);
     engine::services::Services::Scope services(nullptr, nullptr, &ads);
-    test::ResetGameState();
+    test::SeedGameRandom();
     {
         test::TestWorld world;
         world.AddSystem(&pump);
@@ -214,8 +210,7 @@ TEST(AudioStartup, StartupSourcesSurviveIntoTheMenuAndTheSwitchesSilenceThem) {
         world.Step(3);
         EXPECT_EQ(sounding("music_depot"), 1);
     }
-    AudioManager::ResetForTests();
-    test::ResetGameState();
+    test::SeedGameRandom();
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include "game/services/EventManager.h"
 #include "game/ui/FinishView.h"
 #include "game/ui/ShopView.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class Analytics : public ::testing::Test {
 protected:
     Analytics() : storeScope(store), services(nullptr, &recording, &ads) {}
     void SetUp() override {
-        test::ResetGameState();
+        test::SeedGameRandom();
         levels = std::vector<game::flow::LevelInfo>(1);
         levels[0].Number = 4;
         game::flow::LevelManager::Init(levels);
@@ -59,8 +60,9 @@ protected:
         foots = {f};
         game::feet::FootManager::Init(foots);
     }
-    void TearDown() override { test::ResetGameState(); }
+    void TearDown() override { test::SeedGameRandom(); }
 
+    test::TestWorld world;
     engine::store::MemoryStore store;
     engine::store::Store::Scope storeScope;
     engine::services::testing::RecordingAnalytics recording;
@@ -82,8 +84,10 @@ TEST_F(Analytics, EveryEventOnceWithItsParametersInOrderAndType) {
     game::ui::ShopView::OnShopViewOpen().Raise();
     ads.ScriptRewarded({false, true});
     game::feet::FootManager::OpenRandomByAd(game::feet::FootTierType::Common);  // skipped: no event
+    world.Step();  // the answer comes on a later frame
     queue.Pump();
     game::feet::FootManager::OpenRandomByAd(game::feet::FootTierType::Common);
+    world.Step();
     queue.Pump();
     game::ui::FinishView::OnAdGetBonus().Raise();
     EventManager::Send("ad_get_random_weapon", {{"level", std::int32_t{4}}, {"time", 9.0f}});

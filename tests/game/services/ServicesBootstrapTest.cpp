@@ -68,12 +68,11 @@ std::vector<std::string> FromOrigin(const std::vector<std::string>& lines) {
 
 class ServicesBootstrapTest : public ::testing::Test {
 protected:
-    void SetUp() override { RemoteConfigManager::ResetForTests(); }
-    void TearDown() override { RemoteConfigManager::ResetForTests(); }
 
     struct Launch {
         std::vector<std::string> lines;
         bool completed = false;
+        Values values{};  // as the run ended
     };
 
     // One run of the game's start-up against the desktop service: a fresh world, the step's
@@ -97,6 +96,7 @@ protected:
         launch.completed = services_test::StepUntil(world, [&] { return log.Contains("settings loaded this session"); });
         world.Step(1);
         launch.lines = log.Lines();
+        launch.values = Current();
         return launch;
     }
 
@@ -168,7 +168,6 @@ TEST_F(ServicesBootstrapTest, EachAnswerOfTheServerAppliesAndLogsItsValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoteConfigManager::ResetForTests();
         fs::remove_all(data.Path());  // no cached copy from the case before
         LoopbackConfigServer server;
         const std::string url = c.arrange(server);
@@ -178,7 +177,7 @@ TEST_F(ServicesBootstrapTest, EachAnswerOfTheServerAppliesAndLogsItsValues) {
         engine::Culture::SetCurrent(before);
         server.Release();
         ASSERT_TRUE(launch.completed);
-        EXPECT_EQ(Current(), c.values);
+        EXPECT_EQ(launch.values, c.values);
         EXPECT_EQ(FromOrigin(launch.lines), c.lines);
     }
 }
@@ -196,7 +195,6 @@ TEST_F(ServicesBootstrapTest, OnlyAConnectedLaunchSignsInAndSendsTheAttributes) 
                                         "app": {"level": 0, "score": 0, "appVersion": null}})"));
 
     fs::remove_all(data.Path());
-    RemoteConfigManager::ResetForTests();
     const Launch offline = LaunchWith(LoopbackConfigServer::ClosedUrl());
     ASSERT_TRUE(offline.completed);
     EXPECT_FALSE(fs::exists(data / std::string(DesktopRemoteConfig::kInstallationFile))) << "no sign-in offline";
@@ -210,26 +208,24 @@ TEST_F(ServicesBootstrapTest, OnlyAConnectedLaunchSignsInAndSendsTheAttributes) 
 TEST_F(ServicesBootstrapTest, AFailedFetchAfterAnEarlierGoodOneIsCachedAndKeepsTheBuiltInValues) {
     LoopbackConfigServer server;
     server.Serve(R"({"ad_mode_inter": 4, "shop_foot_price_factor": 2.0, "game_complete_level_prize_factor": 100})");
-    ASSERT_TRUE(LaunchWith(server.Url()).completed);
-    EXPECT_EQ(RemoteConfigManager::ad_mode_inter, 4);
+    const Launch first = LaunchWith(server.Url());
+    ASSERT_TRUE(first.completed);
+    EXPECT_EQ(first.values.inter, 4);
 
-    RemoteConfigManager::ResetForTests();  // a new process
     const std::string url = server.Url();
     server.Stop();
     const Launch offline = LaunchWith(url);
     ASSERT_TRUE(offline.completed);
     EXPECT_THAT(FromOrigin(offline.lines), ElementsAre(kCached, kCachedNotApplied));
-    EXPECT_EQ(Current(), kBuiltIn);
+    EXPECT_EQ(offline.values, kBuiltIn) << "a new run starts from the built-in values";
 }
 
 // The start-up routine's order of platform calls, against the scripted service.
 class ServicesBootstrapScriptedTest : public ::testing::Test {
 protected:
     ServicesBootstrapScriptedTest() {
-        RemoteConfigManager::ResetForTests();
         world.AddSystem(&pump);
     }
-    ~ServicesBootstrapScriptedTest() override { RemoteConfigManager::ResetForTests(); }
 
     ServicesBootstrap* Start() {
         auto* step = world.CreateObject("Bootstraper")->AddComponent<ServicesBootstrap>();
@@ -294,7 +290,6 @@ TEST_F(ServicesBootstrapScriptedTest, PlatformCallsFollowConnectionSignInAndFail
         scripted.fetchError = c.fetchError;
         scripted.Set("ad_mode_inter", 7);
         Services::Scope scope(&scripted, nullptr, nullptr);
-        RemoteConfigManager::ResetForTests();
         log.Clear();
         {
             test::TestWorld caseWorld;

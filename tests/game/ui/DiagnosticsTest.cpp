@@ -35,10 +35,6 @@ protected:
     void TearDown() override { Reset(); }
     static void Reset() {
         Screen::ResetForTests();
-        RenderResolution::ResetForTests();
-        DynamicResolution::ResetForTests();
-        FPSFrame::ResetForTests();
-        OptionsManager::ResetForTests();
         engine::Culture::SetCurrent(engine::Culture::EnUS());
     }
 

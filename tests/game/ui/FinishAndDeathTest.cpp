@@ -83,11 +83,6 @@ protected:
         w.Scenes().Register("Empty", [](engine::World&) {});
     }
     void SetUp() override {
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
-        BalanceManager::ResetForTests();
-        FinishView::ResetForTests();
-        game::player::Player::ResetForTests();
         FinishView::OnAdGetBonus().Add<&Bonuses::On>(&bonuses);
         levels = std::vector<game::flow::LevelInfo>(1);
         levels[0].Number = 1;
@@ -97,11 +92,6 @@ protected:
     }
     void TearDown() override {
         w.RemoveSystem(&pump);
-        FinishView::ResetForTests();
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
-        game::player::Player::ResetForTests();
-        game::core::RemoteConfigManager::ResetForTests();
         engine::Culture::SetCurrent(engine::Culture::EnUS());
         engine::Time::SetScale(1.0f);
     }

@@ -34,7 +34,7 @@
 #include "game/ui/RewardIsRewardAvailableObserver.h"
 #include "game/ui/StarFrame.h"
 #include "tests/game/ui/ScreenFixture.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
         w.AddSystem(&pump);
     }
     void SetUp() override {
-        test::ResetGameState();
+        test::SeedGameRandom();
         engine::Object* body = w.CreateObject("Player");
         player = body->AddComponent<game::player::Player>();
         player->health = player->maxHeath = 3;
@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         w.RemoveSystem(&pump);
-        test::ResetGameState();
+        test::SeedGameRandom();
         engine::Time::SetScale(1.0f);
     }
     void PlayLevel(int number) {
@@ -379,7 +379,7 @@ TEST_F(Offer, APauseHoldsTheDelayButNotTheAvailabilityAndAVideoGivesAGunAndAnEve
 TEST_F(Offer, AnEmptyWeaponListOrNoLevelOffersNothing) {
     PlayLevel(9);
     GameView* empty = MakeView({});
-    LevelManager::ResetForTests();
+    LevelManager::SetCurrentLevel({});  // not in the list: no current level
     GameView* noLevel = MakeView({Template("templates/pickup.json", R"({"name": "PistolPickup"})")});
     GameManager::ToPreRun();
     GameManager::Run();

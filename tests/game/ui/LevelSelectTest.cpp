@@ -62,10 +62,7 @@ protected:
         files->Set("templates/select.json", kSelect);
         assets = std::make_shared<engine::data::Assets>(files, types);
     }
-    void SetUp() override { LevelManager::ResetForTests(); }
     void TearDown() override {
-        LevelManager::ResetForTests();
-        game::flow::GameManager::ResetForTests();
         engine::Time::SetScale(1.0f);
     }
 

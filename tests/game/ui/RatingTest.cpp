@@ -35,13 +35,7 @@ LocalDateTime SecondsBefore(const LocalDateTime& t, int seconds) {
 class RatingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ReviewChecker::ResetForTests();
-        AppRating::ResetForTests();
         world.AddSystem(&pump);
-    }
-    void TearDown() override {
-        ReviewChecker::ResetForTests();
-        AppRating::ResetForTests();
     }
 
     // The rate screen: five stars, each with its lit image.

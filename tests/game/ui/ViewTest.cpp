@@ -38,14 +38,9 @@ struct Events {
 class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
-        game::flow::BalanceManager::ResetForTests();
         engine::Time::SetScale(1.0f);
     }
     void TearDown() override {
-        GameManager::ResetForTests();
-        LevelManager::ResetForTests();
         engine::Time::SetScale(1.0f);
     }
 

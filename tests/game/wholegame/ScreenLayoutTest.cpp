@@ -22,7 +22,7 @@
 #include "game/ui/LevelItem.h"
 #include "game/ui/ShopView.h"
 #include "game/ui/View.h"
-#include "tests/support/GameState.h"
+#include "tests/support/GameRandom.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ class ScreenLayout : public ::testing::TestWithParam<std::tuple<glm::vec2, const
 
 TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
     const auto [screen, language] = GetParam();
-    test::ResetGameState();
+    test::SeedGameRandom();
     engine::store::MemoryStore store;
     engine::store::Store::Scope storeScope(store);
     engine::services::StringTables strings(Content() / "strings");
@@ -106,9 +106,9 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
     std::vector<game::flow::LevelInfo> levels(60);
     for (int i = 0; i < 60; ++i) levels[static_cast<std::size_t>(i)].Number = i + 1;
     levels[0].SetStars(3);
-    game::flow::LevelManager::Init(levels);
     {
         test::TestWorld world;
+        game::flow::LevelManager::Init(levels);
         game::GameHost host(world, game::GameHostSettings{Content()});
         host.Ui().SetScreenSize(screen);
         for (const char* screenFile : {"menu_view", "level_view", "options_view", "shop_view", "gift_view", "start_view", "game_view",
@@ -151,13 +151,13 @@ TEST_P(ScreenLayout, LabelsFitAndDoNotOverlap) {
             world.DestroyImmediate(root);
         }
     }
-    test::ResetGameState();
+    test::SeedGameRandom();
 }
 
 // One shipped screen template at a time, in a world with the game's content.
 struct GameStateReset {
-    GameStateReset() { test::ResetGameState(); }
-    ~GameStateReset() { test::ResetGameState(); }
+    GameStateReset() { test::SeedGameRandom(); }
+    ~GameStateReset() { test::SeedGameRandom(); }
 };
 
 class ShippedScreen : public ::testing::Test {
