@@ -250,32 +250,32 @@ void CachedRemoteConfig::Complete(FetchOutcome& outcome, ServiceCall call) {
     call.Succeed();
 }
 
-void CachedRemoteConfig::Mismatch(const std::string& why) const {
-    Log().warn("Remote configuration: {}; read as absent", why);
+namespace {
+
+// A value of the current document, or the default when there is none or it has another type
+// (which is logged).
+template <class T>
+T ValueOr(const RemoteConfigDocument* current, std::string_view key, T defaultValue,
+          std::optional<T> (RemoteConfigDocument::*read)(std::string_view, std::string*) const) {
+    if (!current) return defaultValue;
+    std::string why;
+    if (auto v = (current->*read)(key, &why)) return *v;
+    if (!why.empty()) Log().warn("Remote configuration: {}; read as absent", why);
+    return defaultValue;
 }
 
+}  // namespace
+
 std::int32_t CachedRemoteConfig::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    if (!_current) return defaultValue;
-    std::string why;
-    if (auto v = _current->ReadInt(key, &why)) return *v;
-    if (!why.empty()) Mismatch(why);
-    return defaultValue;
+    return ValueOr(_current.get(), key, defaultValue, &RemoteConfigDocument::ReadInt);
 }
 
 bool CachedRemoteConfig::GetBool(std::string_view key, bool defaultValue) const {
-    if (!_current) return defaultValue;
-    std::string why;
-    if (auto v = _current->ReadBool(key, &why)) return *v;
-    if (!why.empty()) Mismatch(why);
-    return defaultValue;
+    return ValueOr(_current.get(), key, defaultValue, &RemoteConfigDocument::ReadBool);
 }
 
 float CachedRemoteConfig::GetFloat(std::string_view key, float defaultValue) const {
-    if (!_current) return defaultValue;
-    std::string why;
-    if (auto v = _current->ReadFloat(key, &why)) return *v;
-    if (!why.empty()) Mismatch(why);
-    return defaultValue;
+    return ValueOr(_current.get(), key, defaultValue, &RemoteConfigDocument::ReadFloat);
 }
 
 }  // namespace engine::services

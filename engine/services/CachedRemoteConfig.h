@@ -108,7 +108,6 @@ private:
     struct FetchOutcome;
     static void Settle(FetchOutcome& outcome, const Options& o);
     void Complete(FetchOutcome& outcome, ServiceCall call);
-    void Mismatch(const std::string& why) const;
 
     Options _options;
     MainThreadQueue& _queue;
